@@ -1,0 +1,81 @@
+// mordan end to end in a real terminal: the thirty numbers on the console, and
+// with standard output redirected, the line ends alone in the file.
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <string>
+#include <vector>
+
+#include "mordan/euclid.h"
+#include "termtest/terminal.h"
+
+namespace {
+
+const char* const program = PROGRAM_PATH;
+
+// The text the program wrote to the terminal, without control sequences and
+// carriage returns.
+std::string console_text(const std::string& output) {
+    std::string text;
+    for (std::size_t k = 0; k < output.size(); ++k) {
+        const char c = output[k];
+        if (c == '\x1b') {
+            if (k + 1 < output.size() && output[k + 1] == '[') {
+                k += 2;
+                while (k < output.size() && (output[k] < 0x40 || output[k] > 0x7e)) ++k;
+            } else {
+                ++k;
+            }
+        } else if (c != '\r') {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// Line k: the product of the first k primes plus one (GMP).
+std::vector<std::string> expected_lines() {
+    std::vector<std::string> lines;
+    mpz_class product = 1;
+    for (std::uint8_t prime : FIRST_PRIMES) {
+        product *= prime;
+        lines.push_back(mpz_class(product + 1).get_str());
+    }
+    return lines;
+}
+
+TEST(MordanRun, ThirtyNumbersOnTheConsole) {
+    const termtest::Result r = termtest::run(program);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_TRUE(r.exited());
+    EXPECT_EQ(r.exit_code(), 0);
+    const std::vector<std::string> expected = expected_lines();
+    ASSERT_EQ(expected[29], "31610054640417607788145206291543662493274686991");  // GMP
+    EXPECT_EQ(termtest::split_lines(console_text(r.output)), expected);
+    // Thirty lines on 25 rows: lines 7 ... 30 stay, the cursor on the empty last row.
+    for (std::size_t row = 0; row < 24; ++row) EXPECT_EQ(r.rows[row], expected[row + 6]) << row;
+    EXPECT_EQ(r.rows[24], "");
+    EXPECT_EQ(r.cursor_row, 25);
+    EXPECT_EQ(r.cursor_col, 1);
+    EXPECT_TRUE((r.modes.c_lflag & ICANON) && (r.modes.c_lflag & ECHO));
+}
+
+TEST(MordanRun, RedirectedOutputHoldsOnlyTheLineEnds) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.stdout_file = dir.file("out.txt");
+    const termtest::Result r = termtest::run(program, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 0);
+    EXPECT_EQ(termtest::read_file(options.stdout_file), std::string(30, '\n'));
+    std::string digits;
+    for (const std::string& line : expected_lines()) digits += line;
+    ASSERT_EQ(digits.size(), 621u);  // fits the screen: 7 full rows and 61 columns
+    EXPECT_EQ(console_text(r.output), digits);
+    std::string screen;
+    for (const std::string& row : r.rows) screen += row;
+    EXPECT_EQ(screen, digits);
+}
+
+}  // namespace
