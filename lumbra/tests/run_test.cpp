@@ -1,0 +1,58 @@
+// End-to-end runs of lumbra in a terminal of 80 x 25.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "termtest/terminal.h"
+
+namespace {
+
+// The output of a whole run: every prime from 101 to 9973, each followed by
+// one space (primes from a sieve).
+std::string expected_lines() {
+    std::vector<bool> is(10000, true);
+    std::string text;
+    for (int q = 2; q < 10000; q++) {
+        if (!is[q]) continue;
+        for (int k = q * q; k < 10000; k += q) is[k] = false;
+        if (q > 100) text += std::to_string(q) + " \n";
+    }
+    return text;
+}
+
+TEST(LumbraRun, EndsWith9973OnTheLastLine) {
+    termtest::Result r = termtest::run(PROGRAM_PATH);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 0);
+    ASSERT_EQ(r.rows.size(), 25u);
+    // The screen has scrolled: the last 24 primes, then the empty line the
+    // last line end opened.
+    std::vector<std::string> lines = termtest::split_lines(expected_lines());
+    ASSERT_GE(lines.size(), 24u);
+    for (std::size_t row = 0; row < 24; row++) {
+        std::string line = lines[lines.size() - 24 + row];
+        EXPECT_EQ(r.rows[row], line.substr(0, line.size() - 1)) << row + 1;  // blanks cut
+    }
+    EXPECT_EQ(r.rows[23], "9973");
+    EXPECT_EQ(r.rows[24], "");
+    EXPECT_EQ(r.cursor_row, 25);
+    EXPECT_EQ(r.cursor_col, 1);
+    // The trailing space, which the screen rows do not keep.
+    std::string raw;
+    for (char c : r.output) {
+        if (c != '\r') raw += c;
+    }
+    EXPECT_TRUE(raw.ends_with("\n9973 \n")) << raw.substr(raw.size() > 40 ? raw.size() - 40 : 0);
+}
+
+TEST(LumbraRun, PrintsExactlyThePrimesFrom101To9973) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.stdout_file = dir.file("out.txt");
+    termtest::Result r = termtest::run(PROGRAM_PATH, options);
+    EXPECT_EQ(r.exit_code(), 0);
+    EXPECT_EQ(termtest::read_file(options.stdout_file), expected_lines());
+}
+
+}  // namespace
