@@ -11,15 +11,20 @@
 
 namespace termtest {
 
+// The program starts with the signals at their defaults, none blocked, and
+// TERM=xterm (what the emulator understands) unless `env` sets another.
 struct Options {
     std::string workdir;           // the program's working folder ("" = current)
     std::string keys_typed_ahead;  // written to the terminal before the program starts
-    std::string wait_for;          // screen text to wait for before keys_after / signal_after
+    std::string wait_for;          // text to wait for (on the screen or in the output)
+                                   // before signal_after and keys_after
     std::string keys_after;        // written once wait_for (or, if empty, any output) appeared
-    int signal_after = 0;          // sent to the program once wait_for appeared (0 = none)
-    std::string stdout_file;       // standard output redirected to this file ("" = the terminal)
+    int signal_after = 0;          // sent to the program then (0 = none), before keys_after
+    std::string stdout_file;       // standard output redirected to this file ("" = the
+                                   // terminal); a relative name is taken from workdir
     bool stdout_closed = false;    // standard output closed before exec
-    bool no_terminal = false;      // setsid, stdin /dev/null, stdout to stdout_file: no console
+    bool no_terminal = false;      // setsid, stdin /dev/null, stdout to stdout_file (or
+                                   // /dev/null): no console; rows and output stay empty
     std::vector<std::string> env;  // extra "NAME=value" entries for the program
     int timeout_seconds = 300;     // killed (SIGKILL) after this long; `timed_out` tells
 };
@@ -28,10 +33,11 @@ struct Result {
     std::vector<std::string> rows;  // the 25 screen rows, trailing blanks removed
     int cursor_row = 0;             // 1-based, as the program would count
     int cursor_col = 0;
-    int wait_status = 0;  // raw status from waitpid
+    int wait_status = 0;  // raw status from waitpid (-1 when the program could not start)
     bool timed_out = false;
-    std::string output;       // every byte the program wrote to the terminal
-    struct termios modes {};  // the terminal's modes after the program ended
+    std::string output;       // every byte the terminal sent: the program's output and
+                              // the echo of keys typed while echo was on
+    struct termios modes {};  // the terminal's modes after the program ended (pty only)
 
     bool exited() const;
     int exit_code() const;       // -1 unless exited()
@@ -39,8 +45,8 @@ struct Result {
     std::string screen() const;  // the rows joined with '\n'
 };
 
-// Runs `program` (with `args`) under the options and returns once it has ended
-// and all its output has been read.
+// Runs `program` (a path, not searched in PATH; with `args`) under the options
+// and returns once it has ended and all its output has been read.
 Result run(const std::string& program, const Options& options = {},
            const std::vector<std::string>& args = {});
 
@@ -62,7 +68,8 @@ class ScratchDir {
 // The whole content of a file ("" when it cannot be read).
 std::string read_file(const std::string& path);
 
-// The lines of a text, without their line ends.
+// The lines of a text, without their line ends ("\n" or "\r\n"); a last line
+// without a line end counts too.
 std::vector<std::string> split_lines(const std::string& text);
 
 }  // namespace termtest

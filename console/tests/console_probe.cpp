@@ -1,0 +1,193 @@
+// A small program on the console layer, run by the console tests in a terminal.
+// The first argument picks what it does; every line it prints is one fact the
+// tests check.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "console/console.h"
+
+namespace {
+
+// The terminal's line modes as "icanon=1 echo=1 isig=1 opost=1", read from /dev/tty.
+void print_modes(const char* label) {
+    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    struct termios modes {};
+    if (fd < 0 || tcgetattr(fd, &modes) != 0) {
+        std::printf("%s: no terminal\n", label);
+    } else {
+        std::printf("%s: icanon=%d echo=%d isig=%d opost=%d vmin=%d vtime=%d\n", label,
+                    (modes.c_lflag & ICANON) != 0, (modes.c_lflag & ECHO) != 0,
+                    (modes.c_lflag & ISIG) != 0, (modes.c_oflag & OPOST) != 0, modes.c_cc[VMIN],
+                    modes.c_cc[VTIME]);
+    }
+    if (fd >= 0) close(fd);
+}
+
+// After the console layer has restored the modes at exit: the modes, and the
+// bytes still waiting on the terminal, in hex (so no key shows as itself).
+void print_leftover_input() {
+    print_modes("after");
+    const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    struct pollfd request {
+        fd, POLLIN, 0
+    };
+    std::printf("left:");
+    if (fd >= 0 && poll(&request, 1, 0) > 0) {
+        unsigned char bytes[16];
+        const ssize_t n = read(fd, bytes, sizeof bytes);
+        for (ssize_t i = 0; i < n; ++i) std::printf(" %02x", bytes[i]);
+    }
+    std::printf("\n");
+    if (fd >= 0) close(fd);
+}
+
+// Polls until a key is waiting; false after `seconds` without one.
+bool wait_for_key(int seconds) {
+    const std::time_t end = std::time(nullptr) + seconds;
+    while (std::time(nullptr) < end) {
+        if (console::key_waiting()) return true;
+        usleep(2000);
+    }
+    return false;
+}
+
+// Single-key mode, "ready", then a key; exit status 0 once it came.
+int keys() {
+    std::atexit(print_leftover_input);  // runs after the console layer's own exit handler
+    console::watch_keys();
+    print_modes("mode");
+    std::printf("ready\n");
+    if (!wait_for_key(10)) {
+        std::printf("no key\n");
+        return 2;
+    }
+    const bool still = console::key_waiting();  // the test must not have consumed it
+    std::printf("key waiting%s\n", still ? ", still" : ", gone");
+    return 0;
+}
+
+// One key test right away: a key typed before the program started must count.
+int first_poll() {
+    std::atexit(print_leftover_input);
+    std::printf(console::key_waiting() ? "key: yes\n" : "key: no\n");
+    return 0;
+}
+
+// Single-key mode, "ready", then waits to be ended by a signal or exit(1).
+int wait_for_end(bool exit_one) {
+    const struct rlimit no_core { 0, 0 };
+    setrlimit(RLIMIT_CORE, &no_core);
+    console::watch_keys();
+    print_modes("mode");
+    std::printf("ready\n");
+    if (exit_one) std::exit(1);
+    sleep(20);
+    std::printf("not ended\n");
+    return 2;
+}
+
+// SIGINT ignored as if inherited, then single-key mode: a SIGINT must change
+// nothing, and the following key ends the program normally.
+int ignored_interrupt() {
+    signal(SIGINT, SIG_IGN);
+    console::watch_keys();
+    std::printf("ready\n");
+    std::printf(wait_for_key(10) ? "key after interrupt\n" : "no key\n");
+    return 0;
+}
+
+// Clear, text, cursor placement and direct text, as a program draws its screen.
+int screen() {
+    std::printf("junk before the clear\n");
+    console::clear_screen();
+    std::printf("top");
+    console::move_cursor(31, 2);
+    console::write_direct("|");
+    console::move_cursor(1, 2);
+    console::write_direct("|");
+    std::printf("...");
+    console::move_cursor(10, 5);
+    console::write_direct("direct");
+    return 0;
+}
+
+// Standard output left line-buffered (no start()): direct text must still
+// follow the text printed before it.
+int interleave() {
+    std::printf("A");
+    console::write_direct("B");
+    std::printf("C\n");
+    return 0;
+}
+
+// Everything the console does, for a run without a controlling terminal.
+int detached() {
+    std::printf("out\n");
+    console::clear_screen();
+    console::move_cursor(5, 5);
+    console::write_direct("direct\n");
+    console::watch_keys();
+    std::printf(console::key_waiting() ? "key: yes\n" : "key: no\n");
+    return 0;
+}
+
+// Stops itself with SIGTSTP in a process group of its own (a stop in the
+// session leader's orphaned group would be ignored); the parent reports the
+// modes while it is stopped, then continues it.
+int stop_and_continue() {
+    const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int go[2];
+    if (tty < 0 || pipe(go) != 0) return 3;
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        char c;
+        close(go[1]);
+        if (read(go[0], &c, 1) != 1) _exit(3);  // until it has the terminal
+        console::watch_keys();
+        print_modes("mode");
+        raise(SIGTSTP);
+        print_modes("continued");
+        std::exit(0);  // the console layer restores the modes on the way out
+    }
+    setpgid(child, child);
+    signal(SIGTTOU, SIG_IGN);
+    tcsetpgrp(tty, child);
+    close(go[0]);
+    if (write(go[1], "g", 1) != 1) return 3;
+    int status = 0;
+    waitpid(child, &status, WUNTRACED);
+    print_modes(WIFSTOPPED(status) ? "stopped" : "not stopped");
+    kill(child, SIGCONT);
+    waitpid(child, &status, 0);
+    print_modes("end");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 4;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* mode = argc > 1 ? argv[1] : "";
+    if (std::strcmp(mode, "interleave") != 0) console::start();
+    if (std::strcmp(mode, "keys") == 0) return keys();
+    if (std::strcmp(mode, "first-poll") == 0) return first_poll();
+    if (std::strcmp(mode, "wait") == 0) return wait_for_end(false);
+    if (std::strcmp(mode, "exit1") == 0) return wait_for_end(true);
+    if (std::strcmp(mode, "ignored-interrupt") == 0) return ignored_interrupt();
+    if (std::strcmp(mode, "screen") == 0) return screen();
+    if (std::strcmp(mode, "interleave") == 0) return interleave();
+    if (std::strcmp(mode, "detached") == 0) return detached();
+    if (std::strcmp(mode, "stop") == 0) return stop_and_continue();
+    std::fprintf(stderr, "console_probe: unknown mode '%s'\n", mode);
+    return 64;
+}

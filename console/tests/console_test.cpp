@@ -1,0 +1,247 @@
+// Tests of the console layer: the generator's arithmetic, and the console
+// itself in an emulated terminal through the probe program.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/console.h"
+#include "termtest/terminal.h"
+
+namespace {
+
+// ---- The generator ----------------------------------------------------------
+
+struct RandomCase {
+    std::int32_t r;
+    std::int16_t n;
+    std::int16_t expected;  // (r * n) / 32768 truncated toward zero, by hand
+};
+
+class PinnedRandom : public ::testing::TestWithParam<RandomCase> {
+  protected:
+    void TearDown() override { console::pin_generator(-1); }
+};
+
+TEST_P(PinnedRandom, ScalesTheGeneratorValue) {
+    const RandomCase c = GetParam();
+    console::pin_generator(c.r);
+    EXPECT_EQ(console::random(c.n), c.expected) << "r=" << c.r << " n=" << c.n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByHand, PinnedRandom,
+    ::testing::Values(RandomCase{0, 9900, 0}, RandomCase{1, 9900, 0},
+                      RandomCase{16384, 9900, 4950},  // 9900 / 2
+                      RandomCase{32767, 9900, 9899},  // 324393300 / 32768 = 9899.69
+                      RandomCase{16384, 4467, 2233},  // 2233.5
+                      RandomCase{32767, 4467, 4466},  // 146370189 / 32768 = 4466.86
+                      RandomCase{32767, 1, 0}, RandomCase{0, -5, 0},
+                      RandomCase{1, -5, 0},             // -0.0002 truncates to 0, not -1
+                      RandomCase{16384, -5, -2},        // -2.5 truncates toward zero
+                      RandomCase{32767, -5, -4},        // -163835 / 32768 = -4.9998
+                      RandomCase{32767, 32767, 32766},  // 1073676289 / 32768 = 32766.00003
+                      RandomCase{32767, -32768, -32767}, RandomCase{16384, 0, 0}));
+
+TEST(Random, UnpinnedStaysBelowN) {
+    const unsigned seed = static_cast<unsigned>(::testing::UnitTest::GetInstance()->random_seed());
+    std::printf("seed %u\n", seed);
+    std::srand(seed);
+    for (const std::int16_t n : {1, 2, 7, 4467, 9900, 32767}) {
+        bool saw_top = false;
+        for (int i = 0; i < 20000; ++i) {
+            const std::int16_t v = console::random(n);
+            ASSERT_GE(v, 0) << "n=" << n;
+            ASSERT_LT(v, n) << "n=" << n;
+            saw_top = saw_top || v == n - 1;
+        }
+        if (n <= 7) {
+            EXPECT_TRUE(saw_top) << "n=" << n << " never gave n - 1";
+        }
+    }
+}
+
+TEST(Random, UnpinningReturnsToTheGenerator) {
+    const unsigned seed = static_cast<unsigned>(::testing::UnitTest::GetInstance()->random_seed());
+    std::printf("seed %u\n", seed);
+    std::srand(seed);
+    const std::int32_t r = std::rand() & 0x7FFF;
+    console::pin_generator(123);
+    EXPECT_EQ(console::random(32767), 122);  // 123 * 32767 / 32768 = 122.996, by hand
+    console::pin_generator(-1);
+    std::srand(seed);
+    EXPECT_EQ(console::random(32767), static_cast<std::int16_t>(r * 32767 / 32768));
+}
+
+// ---- The console in a terminal ----------------------------------------------
+
+termtest::Result probe(const std::string& mode, termtest::Options options = {}) {
+    if (options.timeout_seconds == 300) options.timeout_seconds = 30;
+    termtest::Result result = termtest::run(PROBE_PATH, options, {mode});
+    EXPECT_FALSE(result.timed_out) << mode << "\n" << result.screen();
+    return result;
+}
+
+bool line_mode(const struct termios& modes) {
+    return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
+}
+
+// Key mode as the probe reports it: no line editing, no echo, signals and
+// output processing kept, one byte at a time.
+constexpr const char* key_mode = "mode: icanon=0 echo=0 isig=1 opost=1 vmin=1 vtime=0";
+constexpr const char* line_modes_back = "after: icanon=1 echo=1 isig=1 opost=1 vmin=1 vtime=0";
+
+TEST(ConsoleKeys, KeyIsSeenNotEchoedAndLeftForTheShell) {
+    termtest::Options options;
+    options.wait_for = "ready";
+    options.keys_after = "q";
+    const termtest::Result result = probe("keys", options);
+    EXPECT_EQ(result.exit_code(), 0) << result.screen();
+    EXPECT_EQ(result.screen(), std::string(key_mode) + "\nready\nkey waiting, still\n" +
+                                   line_modes_back + "\nleft: 71" +
+                                   std::string(20, '\n'));  // 0x71 = 'q'
+    EXPECT_TRUE(line_mode(result.modes));
+}
+
+TEST(ConsoleKeys, KeyTypedAheadSurvivesTheSwitchOfModes) {
+    termtest::Options options;
+    options.keys_typed_ahead = "k";
+    const termtest::Result result = probe("first-poll", options);
+    EXPECT_EQ(result.exit_code(), 0);
+    // The terminal echoed "k" while it was still in line mode, before the program ran.
+    ASSERT_GE(result.rows.size(), 3u);
+    EXPECT_EQ(result.rows[0], "kkey: yes");
+    EXPECT_EQ(result.rows[1], line_modes_back);
+    EXPECT_EQ(result.rows[2], "left: 6b");  // 0x6b = 'k'
+}
+
+TEST(ConsoleKeys, NoKeyMeansNo) {
+    const termtest::Result result = probe("first-poll");
+    EXPECT_EQ(result.exit_code(), 0);
+    ASSERT_GE(result.rows.size(), 3u);
+    EXPECT_EQ(result.rows[0], "key: no");
+    EXPECT_EQ(result.rows[1], line_modes_back);
+    EXPECT_EQ(result.rows[2], "left:");
+}
+
+TEST(ConsoleKeys, ModesBackAfterExitOne) {
+    const termtest::Result result = probe("exit1");
+    EXPECT_EQ(result.exit_code(), 1);
+    ASSERT_GE(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0], key_mode);
+    EXPECT_TRUE(line_mode(result.modes));
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;        // sent by the test, or 0
+    const char* keys;  // typed by the test
+    int expected;      // the signal that must show in the exit status
+};
+
+class ConsoleSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(ConsoleSignal, ModesBackAndStatusSaysKilled) {
+    const SignalCase c = GetParam();
+    termtest::Options options;
+    options.wait_for = "ready";
+    options.signal_after = c.signal;
+    options.keys_after = c.keys;
+    const termtest::Result result = probe("wait", options);
+    EXPECT_EQ(result.term_signal(), c.expected) << result.screen();
+    ASSERT_GE(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0], key_mode);
+    EXPECT_TRUE(line_mode(result.modes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayOut, ConsoleSignal,
+    ::testing::Values(SignalCase{"CtrlC", 0, "\x03", SIGINT},  // signals stay on in key mode
+                      SignalCase{"Interrupt", SIGINT, "", SIGINT},
+                      SignalCase{"Terminate", SIGTERM, "", SIGTERM},
+                      SignalCase{"HangUp", SIGHUP, "", SIGHUP},
+                      SignalCase{"Quit", SIGQUIT, "", SIGQUIT},
+                      SignalCase{"Abort", SIGABRT, "", SIGABRT}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+TEST(ConsoleKeys, InheritedIgnoreIsRespected) {
+    termtest::Options options;
+    options.wait_for = "ready";
+    options.signal_after = SIGINT;
+    options.keys_after = "x";
+    const termtest::Result result = probe("ignored-interrupt", options);
+    EXPECT_EQ(result.exit_code(), 0) << result.screen();
+    ASSERT_GE(result.rows.size(), 2u);
+    EXPECT_EQ(result.rows[1], "key after interrupt");
+    EXPECT_TRUE(line_mode(result.modes));
+}
+
+TEST(ConsoleKeys, StopGivesTheTerminalBackAndContinueTakesItAgain) {
+    const termtest::Result result = probe("stop");
+    EXPECT_EQ(result.exit_code(), 0) << result.screen();
+    ASSERT_GE(result.rows.size(), 4u);
+    EXPECT_EQ(result.rows[0], key_mode);
+    EXPECT_EQ(result.rows[1], "stopped: icanon=1 echo=1 isig=1 opost=1 vmin=1 vtime=0");
+    EXPECT_EQ(result.rows[2], "continued: icanon=0 echo=0 isig=1 opost=1 vmin=1 vtime=0");
+    EXPECT_EQ(result.rows[3], "end: icanon=1 echo=1 isig=1 opost=1 vmin=1 vtime=0");
+}
+
+TEST(ConsoleScreen, ClearCursorAndDirectTextLandWhereAsked) {
+    const termtest::Result result = probe("screen");
+    EXPECT_EQ(result.exit_code(), 0);
+    ASSERT_EQ(result.rows.size(), 25u);
+    EXPECT_EQ(result.rows[0], "top");  // the text before the clear is gone
+    EXPECT_EQ(result.rows[1], "|..." + std::string(26, ' ') + "|");  // bars at columns 1 and 31
+    EXPECT_EQ(result.rows[2], "");
+    EXPECT_EQ(result.rows[4], std::string(9, ' ') + "direct");  // from column 10
+    EXPECT_EQ(result.cursor_row, 5);
+    EXPECT_EQ(result.cursor_col, 16);
+    EXPECT_EQ(result.output.find("\x1b[3J"), std::string::npos);  // the scrollback stays
+}
+
+TEST(ConsoleScreen, RedirectedOutputGetsNoControlSequence) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.stdout_file = dir.file("out.txt");
+    const termtest::Result result = probe("screen", options);
+    EXPECT_EQ(result.exit_code(), 0);
+    EXPECT_EQ(termtest::read_file(options.stdout_file), "junk before the clear\ntop...");
+    ASSERT_EQ(result.rows.size(), 25u);
+    EXPECT_EQ(result.rows[0], "");
+    EXPECT_EQ(result.rows[1], "|" + std::string(29, ' ') + "|");
+    EXPECT_EQ(result.rows[4], std::string(9, ' ') + "direct");
+}
+
+TEST(ConsoleScreen, DumbTerminalGetsTextOnly) {
+    termtest::Options options;
+    options.env = {"TERM=dumb"};
+    const termtest::Result result = probe("screen", options);
+    EXPECT_EQ(result.exit_code(), 0);
+    EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
+    EXPECT_EQ(result.output, "junk before the clear\r\ntop||...direct");
+}
+
+TEST(ConsoleScreen, DirectTextFollowsBufferedOutput) {
+    const termtest::Result result = probe("interleave");
+    EXPECT_EQ(result.exit_code(), 0);
+    ASSERT_GE(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0], "ABC");
+}
+
+TEST(ConsoleDetached, NothingBlocksNoKeyDirectTextToStdout) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.no_terminal = true;
+    options.stdout_file = dir.file("out.txt");
+    options.timeout_seconds = 10;
+    const termtest::Result result = probe("detached", options);
+    EXPECT_EQ(result.exit_code(), 0);
+    // stdin is /dev/null, which always polls readable: no key may come from it.
+    EXPECT_EQ(termtest::read_file(options.stdout_file), "out\ndirect\nkey: no\n");
+}
+
+}  // namespace
