@@ -1,0 +1,142 @@
+// Division and remainder by repeated subtraction.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "numero/numero.h"
+#include "numero/tests/failing_heap.h"
+#include "numero/tests/probe.h"
+
+namespace {
+
+// The digits of |value| in `radix`, head first (the single digit 0 for 0).
+std::vector<int> digits_of(std::int64_t value, int radix) {
+    std::uint64_t m = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value;
+    std::vector<int> out;
+    do {
+        out.push_back(static_cast<int>(m % radix));
+        m /= radix;
+    } while (m != 0);
+    return out;
+}
+
+struct division_case {
+    int radix;
+    std::int32_t a, b;
+    std::int32_t q;
+    int q_sign;  // stated separately: a zero quotient can carry -1
+    std::int32_t r;
+    int r_sign;
+};
+
+class Division : public ::testing::TestWithParam<division_case> {};
+
+TEST_P(Division, QuotientTruncatesAndRemainderTakesTheDividendsSign) {
+    const auto& c = GetParam();
+    const auto radix = static_cast<std::int16_t>(c.radix);
+    numero b(radix);
+    b.insert(c.b);
+    const shape divisor = shape_of(b);
+
+    numero q(radix);
+    q.insert(c.a);
+    q.deleno(&b);
+    EXPECT_EQ(shape_of(q), (shape{c.q_sign, c.radix, digits_of(c.q, c.radix)}))
+        << c.a << " / " << c.b << " in radix " << c.radix;
+
+    numero r(radix);
+    r.insert(c.a);
+    r.modulo(&b);
+    EXPECT_EQ(shape_of(r), (shape{c.r_sign, c.radix, digits_of(c.r, c.radix)}))
+        << c.a << " % " << c.b << " in radix " << c.radix;
+    EXPECT_EQ(shape_of(b), divisor);
+}
+
+// Results by hand (C's truncating / and %, with the signs of zero the
+// quotient's sign product and the remainder's dividend sign).
+INSTANTIATE_TEST_SUITE_P(
+    Table, Division,
+    ::testing::Values(
+        division_case{256, 7, 2, 3, 1, 1, 1}, division_case{256, -7, 2, 3, -1, 1, -1},
+        division_case{256, 7, -2, 3, -1, 1, 1}, division_case{256, -7, -2, 3, 1, 1, -1},
+        division_case{256, -6, 3, 2, -1, 0, -1}, division_case{256, -1, 2, 0, -1, 1, -1},
+        division_case{256, 6, 6, 1, 1, 0, 1}, division_case{256, 5, 9, 0, 1, 5, 1},
+        division_case{10, 1000, 7, 142, 1, 6, 1}, division_case{10, -1000, 7, 142, -1, 6, -1},
+        division_case{10, 999, 999, 1, 1, 0, 1}, division_case{10, 99999, 9, 11111, 1, 0, 1},
+        division_case{2, 1000, 7, 142, 1, 6, 1}, division_case{2, 1, 1, 1, 1, 0, 1},
+        division_case{3, 1000, 7, 142, 1, 6, 1}, division_case{256, 65535, 1, 65535, 1, 0, 1},
+        division_case{256, 65536, 256, 256, 1, 0, 1},
+        division_case{256, INT32_MIN, -1, INT32_MIN, 1, 0, -1},
+        division_case{256, INT32_MAX, 65537, 32767, 1, 32768, 1},
+        division_case{100, 123456789, 1234, 100046, 1, 25, 1},
+        division_case{256, 0, 5, 0, 1, 0, 1}));
+
+// A zero divisor: the quotient is zero with the product of the signs; the
+// remainder is the dividend, sign included.
+struct zero_divisor_case {
+    shape a;
+    shape b;
+    shape q;
+};
+
+class ZeroDivisor : public ::testing::TestWithParam<zero_divisor_case> {};
+
+TEST_P(ZeroDivisor, GivesZeroQuotientAndLeavesTheRemainder) {
+    const auto& c = GetParam();
+    const auto radix = static_cast<std::int16_t>(c.a.radix);
+    numero b(radix);
+    fill(b, c.b.digits, c.b.sign);
+    numero q(radix);
+    fill(q, c.a.digits, c.a.sign);
+    q.deleno(&b);
+    EXPECT_EQ(shape_of(q), c.q);
+    numero r(radix);
+    fill(r, c.a.digits, c.a.sign);
+    r.modulo(&b);
+    EXPECT_EQ(shape_of(r), c.a);
+    EXPECT_EQ(shape_of(b), c.b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZeroDivisor,
+    ::testing::Values(zero_divisor_case{{1, 256, {7, 1}}, {1, 256, {0}}, {1, 256, {0}}},
+                      zero_divisor_case{{-1, 256, {7, 1}}, {1, 256, {0}}, {-1, 256, {0}}},
+                      zero_divisor_case{{1, 10, {7}}, {-1, 10, {0}}, {-1, 10, {0}}},
+                      zero_divisor_case{{-1, 10, {7}}, {-1, 10, {0}}, {1, 10, {0}}},
+                      zero_divisor_case{{1, 10, {7}}, {1, 10, {}}, {1, 10, {0}}},
+                      // All digits 0 counts as zero too (it would be subtracted forever).
+                      zero_divisor_case{{1, 10, {7, 3}}, {1, 10, {0, 0}}, {1, 10, {0}}},
+                      zero_divisor_case{{-1, 2, {1, 1}}, {1, 2, {0, 0, 0}}, {-1, 2, {0}}},
+                      // No dividend digits: the quotient copies an empty number.
+                      zero_divisor_case{{-1, 10, {}}, {1, 10, {0}}, {-1, 10, {}}}));
+
+TEST(Division, DifferentRadicesChangeNothing) {
+    numero b(10);
+    b.insert(7);
+    numero a;
+    a.insert(1000);
+    a.deleno(&b);
+    EXPECT_EQ(shape_of(a), (shape{1, 256, {232, 3}}));
+    a.modulo(&b);
+    EXPECT_EQ(shape_of(a), (shape{1, 256, {232, 3}}));
+}
+
+TEST(Division, ReleasesItsTemporaries) {
+    numero a(10);
+    a.insert(1000);
+    numero b(10);
+    b.insert(7);
+    failing_heap::reset();
+    a.deleno(&b);
+    // 1000 became 142: one digit block fewer.
+    EXPECT_EQ(static_cast<std::int64_t>(failing_heap::allocations() - failing_heap::releases()),
+              -2);
+    a.insert(1000);
+    failing_heap::reset();
+    a.modulo(&b);  // 6
+    EXPECT_EQ(static_cast<std::int64_t>(failing_heap::allocations() - failing_heap::releases()),
+              -6);
+}
+
+}  // namespace

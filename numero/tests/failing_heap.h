@@ -1,0 +1,29 @@
+// A heap for tests: the C heap with counters and a planned failure.
+//
+// It replaces heap.cpp in the libraries numero_failing and
+// numero_empty_zero_failing. Blocks stay plain malloc blocks, so a text from
+// numero::out() is still released with std::free (that release is not counted).
+//
+// A whole program linked with it can be made to fail its k-th allocation
+// without a line of code: NUMERO_FAIL_ALLOC=k in the environment (read at the
+// first allocation; 1 is the first allocation of the process). With
+// NUMERO_ALLOC_STATS=<file> the totals are written to that file at exit, as
+// "allocations N releases M\n", so a sweep knows how many points there are.
+#pragma once
+
+#include <cstdint>
+
+namespace failing_heap {
+
+// Allocations and releases counted since the start or the last reset().
+std::uint64_t allocations();
+std::uint64_t releases();
+
+// Plans the k-th allocation from now on to fail (1: the next one); 0 plans none.
+// Overrides NUMERO_FAIL_ALLOC.
+void fail_at(std::uint64_t k);
+
+// Zeroes both counters and cancels a planned failure.
+void reset();
+
+}  // namespace failing_heap

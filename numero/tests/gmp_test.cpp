@@ -1,0 +1,203 @@
+// Differential tests with GMP as the oracle: random operands in several radices,
+// every operation checked for value, sign (also the sign of a zero) and digits.
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numero/numero.h"
+#include "numero/tests/probe.h"
+
+namespace {
+
+const int radices[] = {2, 3, 7, 10, 16, 100, 256};
+
+mpz_class value_of(const shape& s) {
+    mpz_class v = 0;
+    for (auto d = s.digits.rbegin(); d != s.digits.rend(); ++d) v = v * s.radix + *d;
+    return s.sign < 0 ? mpz_class(-v) : v;
+}
+
+// The canonical digits of |v| in `radix`, head first: the single digit 0 for zero.
+std::vector<int> digits_of(mpz_class v, int radix) {
+    v = abs(v);
+    std::vector<int> out;
+    do {
+        out.push_back(static_cast<int>(mpz_tdiv_q_ui(v.get_mpz_t(), v.get_mpz_t(), radix)));
+    } while (v != 0);
+    return out;
+}
+
+// The canonical form of v: a zero has sign +1.
+shape canonical(const mpz_class& v, int radix) {
+    return {v < 0 ? -1 : 1, radix, digits_of(v, radix)};
+}
+
+// |v| with a sign given by the rules of the operation (a zero can carry -1).
+shape signed_as(const mpz_class& v, int sign, int radix) {
+    return {sign, radix, digits_of(v, radix)};
+}
+
+class random_shapes {
+  public:
+    explicit random_shapes(unsigned seed) : gen_(seed) {}
+
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen_); }
+
+    // A canonical number of 1 ... max_length digits: sometimes zero (with either
+    // sign), sometimes all top digits, sometimes a power of the radix.
+    shape next(int radix, int max_length) {
+        const int sign = below(2) ? 1 : -1;
+        const int kind = below(16);
+        if (kind == 0) return {sign, radix, {0}};
+        const int length = 1 + below(max_length);
+        std::vector<int> d(length);
+        for (int& x : d) {
+            x = kind == 1 ? radix - 1 : kind == 2 ? 0 : below(radix);
+        }
+        if (d.back() == 0) d.back() = kind == 2 ? 1 : 1 + below(radix - 1);
+        return {sign, radix, d};
+    }
+
+  private:
+    std::mt19937 gen_;
+};
+
+void make(numero& n, const shape& s) {
+    fill(n, s.digits, s.sign);
+}
+
+int expected_vetsi(const shape& a, const shape& b) {
+    if (a.sign != b.sign) return a.sign;  // the signs alone decide, zeros included
+    const int m = cmp(abs(value_of(a)), abs(value_of(b)));
+    return a.sign * (m > 0 ? 1 : m < 0 ? -1 : 0);
+}
+
+std::int32_t low_32_bits(const mpz_class& v) {
+    mpz_class r;
+    mpz_fdiv_r_2exp(r.get_mpz_t(), v.get_mpz_t(), 32);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(r.get_ui()));
+}
+
+TEST(Gmp, PlusMinusKratVetsiOutResert) {
+    random_shapes random(announced_seed());
+    for (int radix : radices) {
+        for (int pair = 0; pair < 600; ++pair) {
+            const shape a = random.next(radix, 40);
+            const shape b = random.next(radix, 40);
+            const mpz_class va = value_of(a);
+            const mpz_class vb = value_of(b);
+            SCOPED_TRACE(::testing::Message() << a << " and " << b);
+
+            numero x(static_cast<std::int16_t>(radix));
+            numero y(static_cast<std::int16_t>(radix));
+            make(y, b);
+
+            make(x, a);
+            x.plus(&y);
+            ASSERT_EQ(shape_of(x), canonical(va + vb, radix)) << "plus";
+            x.delall();
+            make(x, a);
+            x.minus(&y);
+            ASSERT_EQ(shape_of(x), canonical(va - vb, radix)) << "minus";
+            x.delall();
+            make(x, a);
+            x.krat(&y);
+            ASSERT_EQ(shape_of(x), signed_as(va * vb, a.sign * b.sign, radix)) << "krat";
+            x.delall();
+            make(x, a);
+            ASSERT_EQ(x.vetsi(&y), expected_vetsi(a, b));
+            ASSERT_EQ(x.resert(), low_32_bits(va));
+            ASSERT_EQ(text_of(x), (a.sign < 0 ? "-" : "") + mpz_class(abs(va)).get_str(10));
+            ASSERT_EQ(shape_of(x), a);
+            ASSERT_EQ(shape_of(y), b);
+        }
+    }
+}
+
+TEST(Gmp, ConvertToAndFromEveryRadix) {
+    random_shapes random(announced_seed());
+    for (int radix : radices) {
+        for (int target = 2; target <= 256; ++target) {
+            const shape a = random.next(radix, 24);
+            SCOPED_TRACE(::testing::Message() << a << " to radix " << target);
+            numero x(static_cast<std::int16_t>(radix));
+            make(x, a);
+            x.convert(static_cast<std::int16_t>(target));
+            ASSERT_EQ(shape_of(x), signed_as(value_of(a), a.sign, target));
+            x.convert(static_cast<std::int16_t>(radix));
+            ASSERT_EQ(shape_of(x), a);
+        }
+    }
+}
+
+// The number of subtractions deleno and modulo make for |a| / |b|: each pass
+// shifts the divisor one digit less than the difference in length and subtracts
+// it as often as it fits, plus once too often.
+std::int64_t subtractions(mpz_class a, const mpz_class& b, int radix) {
+    if (b == 0) return 0;
+    const auto length = [radix](const mpz_class& v) {
+        return static_cast<std::int64_t>(digits_of(v, radix).size());
+    };
+    std::int64_t count = 0;
+    for (;;) {
+        const std::int64_t m = length(a) - length(b);
+        mpz_class j = b;
+        for (std::int64_t k = 1; k < m; ++k) j *= radix;
+        const mpz_class c = a / j;
+        a -= c * j;
+        count += c.get_si() + 1;
+        if (m <= 0) return count;
+    }
+}
+
+TEST(Gmp, DelenoModuloAndTheIdentity) {
+    random_shapes random(announced_seed());
+    for (int radix : radices) {
+        for (int pair = 0; pair < 300; ++pair) {
+            shape a = random.next(radix, 30);
+            shape b = random.next(radix, 30);
+            // Keep the repeated subtraction cheap: at most 3000 subtractions.
+            while (subtractions(abs(value_of(a)), abs(value_of(b)), radix) > 3000) {
+                a = random.next(radix, 30);
+                b = random.next(radix, 30);
+            }
+            const mpz_class va = value_of(a);
+            const mpz_class vb = value_of(b);
+            SCOPED_TRACE(::testing::Message() << a << " and " << b);
+
+            numero y(static_cast<std::int16_t>(radix));
+            make(y, b);
+            numero q(static_cast<std::int16_t>(radix));
+            make(q, a);
+            q.deleno(&y);
+            numero r(static_cast<std::int16_t>(radix));
+            make(r, a);
+            r.modulo(&y);
+            ASSERT_EQ(shape_of(y), b);
+            if (vb == 0) {
+                ASSERT_EQ(shape_of(q), signed_as(0, a.sign * b.sign, radix));
+                ASSERT_EQ(shape_of(r), a);
+                continue;
+            }
+            // GMP's tdiv truncates toward zero, like the library.
+            const mpz_class vq = va / vb;
+            const mpz_class vr = va % vb;
+            ASSERT_EQ(shape_of(q), signed_as(vq, a.sign * b.sign, radix)) << "deleno";
+            ASSERT_EQ(shape_of(r), signed_as(vr, a.sign, radix)) << "modulo";
+
+            // a = q * b + r, computed by the library itself.
+            numero t(static_cast<std::int16_t>(radix));
+            t.copy(&q);
+            t.krat(&y);
+            t.plus(&r);
+            ASSERT_EQ(value_of(shape_of(t)), va);
+            ASSERT_LT(abs(value_of(shape_of(r))), abs(vb));
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The out-of-memory stop, for real: a child process whose k-th allocation
+// fails must print the message and end with status 1, at every allocation of
+// a sequence of operations.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "numero/numero.h"
+#include "numero/tests/failing_heap.h"
+
+namespace {
+
+const std::string message = "\nChyba: Nedostatek pam\xD8ti :)\n";
+
+struct child_end {
+    std::string output;  // all the child wrote to standard output
+    int status;          // as from waitpid
+};
+
+// Runs `scenario` in a child process whose k-th allocation fails (0: none).
+// A scenario that returns ends the child with status 0.
+child_end run_in_child(void (*scenario)(), std::uint64_t k) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) std::abort();
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) std::abort();
+    if (pid == 0) {
+        close(pipe_ends[0]);
+        dup2(pipe_ends[1], STDOUT_FILENO);
+        close(pipe_ends[1]);
+        failing_heap::reset();
+        failing_heap::fail_at(k);
+        scenario();
+        std::fflush(stdout);
+        _exit(0);
+    }
+    close(pipe_ends[1]);
+    child_end end{{}, 0};
+    char buffer[256];
+    ssize_t got;
+    while ((got = read(pipe_ends[0], buffer, sizeof buffer)) != 0) {
+        if (got < 0) continue;  // EINTR
+        end.output.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(pipe_ends[0]);
+    while (waitpid(pid, &end.status, 0) < 0) {
+    }
+    return end;
+}
+
+// The scenarios: short sequences of library operations, each allocating.
+void insert_values() {
+    numero a;
+    a.insert(INT32_MIN);
+    numero b(3);
+    b.insert(123456);
+}
+
+void copy_numbers() {
+    numero a(10);
+    a.insert(-98765);
+    numero b;
+    b.add(1);
+    b.copy(&a);
+}
+
+void plus_with_carry() {
+    numero a;
+    a.insert(0xFFFFFF);
+    numero one;
+    one.insert(1);
+    a.plus(&one);
+    a.minus(&one);
+}
+
+void krat_numbers() {
+    numero a;
+    a.insert(65535);
+    numero b;
+    b.insert(-65535);
+    a.krat(&b);
+}
+
+void convert_radices() {
+    numero a;
+    a.insert(-1234567);
+    a.convert(10);
+    a.convert(7);
+}
+
+void out_text() {
+    numero a;
+    a.insert(INT32_MIN);
+    std::free(a.out());
+}
+
+void deleno_modulo() {
+    numero a(10);
+    a.insert(1000);
+    numero b(10);
+    b.insert(7);
+    numero c(10);
+    c.copy(&a);
+    a.deleno(&b);
+    c.modulo(&b);
+}
+
+void operators() {
+    numero n;
+    n = 70000;
+    numero m;
+    m = &n;
+    m + &n;
+    n % 3;
+    n / 2;
+    n * 300;
+    ++n;
+    --n;
+    if (n == 5) std::abort();
+    if (n < &m) n - &m;
+}
+
+struct scenario_case {
+    const char* name;
+    void (*run)();
+};
+
+class OutOfMemory : public ::testing::TestWithParam<scenario_case> {};
+
+TEST_P(OutOfMemory, EveryFailingAllocationEndsWithTheMessageAndStatus1) {
+    const auto scenario = GetParam().run;
+    failing_heap::reset();
+    scenario();
+    const std::uint64_t points = failing_heap::allocations();
+    ASSERT_GT(points, 0u);
+    for (std::uint64_t k = 1; k <= points; ++k) {
+        const child_end end = run_in_child(scenario, k);
+        ASSERT_EQ(end.output, message) << "allocation " << k << " of " << points;
+        ASSERT_TRUE(WIFEXITED(end.status)) << "allocation " << k << ": status " << end.status;
+        ASSERT_EQ(WEXITSTATUS(end.status), 1) << "allocation " << k;
+    }
+    // One past the last allocation point nothing fails.
+    const child_end end = run_in_child(scenario, points + 1);
+    EXPECT_EQ(end.output, "");
+    EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0) << end.status;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, OutOfMemory,
+                         ::testing::Values(scenario_case{"insert", insert_values},
+                                           scenario_case{"copy", copy_numbers},
+                                           scenario_case{"plus_with_carry", plus_with_carry},
+                                           scenario_case{"krat", krat_numbers},
+                                           scenario_case{"convert", convert_radices},
+                                           scenario_case{"out", out_text},
+                                           scenario_case{"deleno_modulo", deleno_modulo},
+                                           scenario_case{"operators", operators}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
