@@ -148,6 +148,22 @@ TEST(TessikRun, CtrlCKeepsTheLinesPrintedAndRestoresModes) {
     EXPECT_TRUE(line_modes_restored(r));
 }
 
+TEST(TessikRun, WithoutATerminalListsEverything) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.no_terminal = true;
+    options.stdout_file = dir.file("stdout.txt");
+    const termtest::Result r = termtest::run(program, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 0);
+    // No key can be waiting, so the listing is never cut short.
+    EXPECT_EQ(termtest::split_lines(termtest::read_file(dir.file("prime0.txt"))),
+              expected_listing());
+    EXPECT_EQ(termtest::read_file(dir.file("stdout.txt")),
+              termtest::read_file(dir.file("prime0.txt")));
+}
+
 TEST(TessikRun, UnopenableFileEndsWithStatus1BeforeClearing) {
     termtest::ScratchDir dir;
     ASSERT_EQ(mkdir(dir.file("prime0.txt").c_str(), 0755), 0);
