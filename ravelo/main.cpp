@@ -8,6 +8,11 @@
 #include "numero/numero.h"
 #include "ravelo/miller.h"
 
+// The number of candidates from 2^80 on; test builds may shorten the range.
+#ifndef RAVELO_CANDIDATES
+#define RAVELO_CANDIDATES 100
+#endif
+
 namespace {
 
 const std::int8_t kSmallPrimes[20] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29,
@@ -43,7 +48,7 @@ int main() {
     for (int k = 0; k < 10; ++k) min.add(0);
     min.add(1);  // 256^10 = 2^80
     max = &min;
-    max + 100;
+    max + RAVELO_CANDIDATES;
     console::randomize();
     console::clear_screen();
     console::watch_keys();
