@@ -109,6 +109,18 @@ void reset_signals() {
     child_fail("exec");
 }
 
+// In the child: lets the terminal's line discipline take in the keys typed
+// ahead, so they are echoed and queued under the modes they were typed in.
+// The master's write only hands them to a kernel worker; a poll of the
+// terminal waits for that worker when no input is ready yet.
+void settle_input() {
+    struct pollfd request {
+        STDIN_FILENO, POLLIN, 0
+    };
+    while (poll(&request, 1, 0) < 0 && errno == EINTR) {
+    }
+}
+
 // Writes all of `text` to `fd`.
 void write_all(int fd, const std::string& text) {
     std::size_t done = 0;
@@ -300,6 +312,7 @@ Result run_in_terminal(const Launch& launch, const Options& options) {
         char c;
         while (read(go[0], &c, 1) < 0 && errno == EINTR) {
         }
+        settle_input();
         exec_program(options, launch);
     }
     close(go[0]);

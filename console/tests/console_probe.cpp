@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -141,10 +142,33 @@ int detached() {
     return 0;
 }
 
-// Stops itself with SIGTSTP in a process group of its own (a stop in the
-// session leader's orphaned group would be ignored); the parent reports the
-// modes while it is stopped, then continues it.
-int stop_and_continue() {
+// Standard output on the terminal is unbuffered: the dot shows before the
+// program goes on, so the test sees it and types a key.
+int dot() {
+    console::watch_keys();  // before the dot: the key typed on seeing it is not echoed
+    std::printf(".");
+    std::printf(wait_for_key(10) ? "key\n" : "no key\n");
+    return 0;
+}
+
+// Standard output to a file is fully buffered: a whole line stays in the buffer.
+int file_buffer() {
+    std::printf("line\n");
+    struct stat status {};
+    fstat(STDOUT_FILENO, &status);
+    char text[64];
+    std::snprintf(text, sizeof text, "file size %lld", static_cast<long long>(status.st_size));
+    console::write_direct(text);
+    return 0;
+}
+
+// Stops itself in a process group of its own (a stop in the session leader's
+// orphaned group would be ignored); the parent reports the modes while it is
+// stopped, then continues it. With SIGTSTP the console layer gives the line
+// modes back before the stop; SIGSTOP cannot be caught, so the parent puts the
+// line modes back itself, as a shell does, and the console layer must take
+// single-key mode again on SIGCONT.
+int stop_and_continue(int stop_signal) {
     const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     int go[2];
     if (tty < 0 || pipe(go) != 0) return 3;
@@ -156,7 +180,7 @@ int stop_and_continue() {
         if (read(go[0], &c, 1) != 1) _exit(3);  // until it has the terminal
         console::watch_keys();
         print_modes("mode");
-        raise(SIGTSTP);
+        raise(stop_signal);
         print_modes("continued");
         std::exit(0);  // the console layer restores the modes on the way out
     }
@@ -167,6 +191,12 @@ int stop_and_continue() {
     if (write(go[1], "g", 1) != 1) return 3;
     int status = 0;
     waitpid(child, &status, WUNTRACED);
+    if (stop_signal == SIGSTOP) {
+        struct termios modes {};
+        tcgetattr(tty, &modes);
+        modes.c_lflag |= ICANON | ECHO;
+        tcsetattr(tty, TCSANOW, &modes);
+    }
     print_modes(WIFSTOPPED(status) ? "stopped" : "not stopped");
     kill(child, SIGCONT);
     waitpid(child, &status, 0);
@@ -187,7 +217,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "screen") == 0) return screen();
     if (std::strcmp(mode, "interleave") == 0) return interleave();
     if (std::strcmp(mode, "detached") == 0) return detached();
-    if (std::strcmp(mode, "stop") == 0) return stop_and_continue();
+    if (std::strcmp(mode, "dot") == 0) return dot();
+    if (std::strcmp(mode, "file-buffer") == 0) return file_buffer();
+    if (std::strcmp(mode, "stop") == 0) return stop_and_continue(SIGTSTP);
+    if (std::strcmp(mode, "hard-stop") == 0) return stop_and_continue(SIGSTOP);
     std::fprintf(stderr, "console_probe: unknown mode '%s'\n", mode);
     return 64;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "console/console.h"
@@ -21,6 +22,10 @@ struct RandomCase {
     std::int16_t n;
     std::int16_t expected;  // (r * n) / 32768 truncated toward zero, by hand
 };
+
+std::ostream& operator<<(std::ostream& out, const RandomCase& c) {
+    return out << "r=" << c.r << " n=" << c.n;
+}
 
 class PinnedRandom : public ::testing::TestWithParam<RandomCase> {
   protected:
@@ -143,6 +148,10 @@ struct SignalCase {
     int expected;      // the signal that must show in the exit status
 };
 
+std::ostream& operator<<(std::ostream& out, const SignalCase& c) {
+    return out << c.name;
+}
+
 class ConsoleSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(ConsoleSignal, ModesBackAndStatusSaysKilled) {
@@ -180,8 +189,10 @@ TEST(ConsoleKeys, InheritedIgnoreIsRespected) {
     EXPECT_TRUE(line_mode(result.modes));
 }
 
-TEST(ConsoleKeys, StopGivesTheTerminalBackAndContinueTakesItAgain) {
-    const termtest::Result result = probe("stop");
+class ConsoleStop : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ConsoleStop, LineModesWhileStoppedKeyModeOnceContinued) {
+    const termtest::Result result = probe(GetParam());
     EXPECT_EQ(result.exit_code(), 0) << result.screen();
     ASSERT_GE(result.rows.size(), 4u);
     EXPECT_EQ(result.rows[0], key_mode);
@@ -189,6 +200,12 @@ TEST(ConsoleKeys, StopGivesTheTerminalBackAndContinueTakesItAgain) {
     EXPECT_EQ(result.rows[2], "continued: icanon=0 echo=0 isig=1 opost=1 vmin=1 vtime=0");
     EXPECT_EQ(result.rows[3], "end: icanon=1 echo=1 isig=1 opost=1 vmin=1 vtime=0");
 }
+
+// "stop": SIGTSTP, caught; "hard-stop": SIGSTOP, which only SIGCONT can answer.
+INSTANTIATE_TEST_SUITE_P(BothStops, ConsoleStop, ::testing::Values("stop", "hard-stop"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "Tstp" : "Sigstop");
+                         });
 
 TEST(ConsoleScreen, ClearCursorAndDirectTextLandWhereAsked) {
     const termtest::Result result = probe("screen");
@@ -230,6 +247,25 @@ TEST(ConsoleScreen, DirectTextFollowsBufferedOutput) {
     EXPECT_EQ(result.exit_code(), 0);
     ASSERT_GE(result.rows.size(), 1u);
     EXPECT_EQ(result.rows[0], "ABC");
+}
+
+TEST(ConsoleBuffering, DotOnTheTerminalShowsAtOnce) {
+    termtest::Options options;
+    options.wait_for = ".";
+    options.keys_after = "x";
+    const termtest::Result result = probe("dot", options);
+    ASSERT_GE(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0], ".key");
+}
+
+TEST(ConsoleBuffering, FileOutputIsFullyBuffered) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.stdout_file = dir.file("out.txt");
+    const termtest::Result result = probe("file-buffer", options);
+    ASSERT_GE(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0], "file size 0");  // the line was still in the buffer
+    EXPECT_EQ(termtest::read_file(options.stdout_file), "line\n");
 }
 
 TEST(ConsoleDetached, NothingBlocksNoKeyDirectTextToStdout) {
