@@ -1,7 +1,7 @@
 # The two commands: `make run` runs the suite, `make test` runs every test.
 PROGRAMS := quenby lumbra skelda mordan tessik ravelo
 
-.PHONY: all deps build run test test-release test-sanitize install clean
+.PHONY: all deps build run test test-release test-sanitize fuzz fuzz-smoke install clean
 all: build
 
 deps:
@@ -21,6 +21,7 @@ install: build
 	@cmake --install build/release
 
 test: test-release test-sanitize
+	@$(MAKE) --no-print-directory fuzz-smoke
 
 test-release: build
 	@ctest --preset release
@@ -29,6 +30,14 @@ test-sanitize: deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize
 	@ctest --preset sanitize
+
+# Differential fuzzing of the library (clang, libFuzzer) for a bounded time.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	@bash fuzz/run-fuzz $(FUZZ_SECONDS)
+
+fuzz-smoke: deps
+	@bash fuzz/run-fuzz 45
 
 clean:
 	rm -rf build run
