@@ -30,7 +30,9 @@ struct Options {
 };
 
 struct Result {
-    std::vector<std::string> rows;  // the 25 screen rows, trailing blanks removed
+    std::vector<std::string> rows;  // the 25 screen rows, trailing blanks removed, in UTF-8
+                                    // (the emulator reads UTF-8; any other byte shows as
+                                    // U+FFFD, so check such bytes in `output`)
     int cursor_row = 0;             // 1-based, as the program would count
     int cursor_col = 0;
     int wait_status = 0;  // raw status from waitpid (-1 when the program could not start)
