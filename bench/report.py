@@ -42,7 +42,8 @@ when the first took over 10 s); CPU time is user + system of that run; peak RSS 
 the largest maximum resident set size of all runs. `skelda_loop` is skelda's trial
 division alone (bench/skelda_loop.cpp). Library operations: CPU time per call,
 median of 5 repetitions of Google Benchmark; every timed operation first restores
-its receiver with a copy, and "net" takes the time of that copy (`copy/N`) off.
+its receiver with a copy, and "net" takes the time of that copy (`copy/N`) off;
+"spread" is the coefficient of variation over the repetitions.
 The machine is shared: compare figures from one machine only, and look at the load.
 """
 
@@ -53,10 +54,14 @@ def read_tsv(path):
 
 
 def read_programs(path):
-    """Program rows by name; a missing program maps to None."""
+    """Program rows by name (a missing program maps to None), and the
+    instruction counts by name."""
     rows = {}
+    counts = {}
     for row in read_tsv(path):
-        if row[0] == "missing":
+        if row[0] == "instructions":
+            counts[row[1]] = {"count": int(row[2]), "status": int(row[3])}
+        elif row[0] == "missing":
             rows[row[1]] = None
         else:
             _, name, runs, wall, cpu, rss, status, output = row
@@ -68,23 +73,27 @@ def read_programs(path):
                 "status": int(status),
                 "output": output,
             }
-    return rows
+    return rows, counts
 
 
 def read_bench(path):
-    """Median CPU time in ns of each benchmark, by name."""
+    """Median CPU time in ns of each benchmark, and its coefficient of
+    variation over the repetitions, by name."""
     if not path or not os.path.exists(path):
-        return {}
+        return {}, {}
     scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
     with open(path, encoding="utf-8") as f:
         data = json.load(f)
     times = {}
+    spread = {}
     for b in data.get("benchmarks", []):
-        if b.get("aggregate_name", "median") != "median":
-            continue
         name = b.get("run_name", b["name"])
-        times[name] = b["cpu_time"] * scale[b.get("time_unit", "ns")]
-    return times
+        kind = b.get("aggregate_name", "median")
+        if kind == "median":
+            times[name] = b["cpu_time"] * scale[b.get("time_unit", "ns")]
+        elif kind == "cv":
+            spread[name] = b["cpu_time"]
+    return times, spread
 
 
 def fmt_ns(ns):
@@ -100,7 +109,8 @@ def fmt_ns(ns):
 def fmt_change(before, after):
     if before is None or after is None or before <= 0:
         return "–"
-    return f"{(after / before - 1) * 100:+.0f}%"
+    change = round((after / before - 1) * 100)
+    return f"{change:+d}%" if change else "±0%"
 
 
 def net_of_copy(times, name):
@@ -150,22 +160,42 @@ def program_table(programs, before=None):
     return "\n".join(lines)
 
 
-def bench_table(times, before=None):
+def bench_table(times, spread, before=None):
     if not times:
         return "numero_bench was not run (not built)."
-    head = "| operation | time | net of the restoring copy |"
-    rule = "| --- | ---: | ---: |"
+    head = "| operation | time | spread | net of the restoring copy |"
+    rule = "| --- | ---: | ---: | ---: |"
     if before is not None:
         head += " before | change |"
         rule += " ---: | ---: |"
     lines = [head, rule]
     for name, ns in times.items():
         net = net_of_copy(times, name)
-        row = f"| `{name}` | {fmt_ns(ns)} | {fmt_ns(net) if net is not None else ''} |"
+        cv = f"±{spread[name] * 100:.0f}%" if name in spread else ""
+        row = f"| `{name}` | {fmt_ns(ns)} | {cv} | {fmt_ns(net) if net is not None else ''} |"
         if before is not None:
             b = before.get(name)
             row += f" {fmt_ns(b)} | {fmt_change(b, ns)} |"
         lines.append(row)
+    return "\n".join(lines)
+
+
+def instructions_table(counts, before=None):
+    if not counts:
+        return "Not counted (valgrind or square_steps missing)."
+    head = "| program | instructions |"
+    rule = "| --- | ---: |"
+    if before is not None:
+        head += " before | change |"
+        rule += " ---: | ---: |"
+    lines = [head + " exit |", rule + " ---: |"]
+    for name, c in counts.items():
+        row = f"| {name} | {c['count']:,} |"
+        if before is not None:
+            b = before.get(name)
+            bc = b["count"] if b else None
+            row += f" {bc:,} | {fmt_change(bc, c['count'])} |" if bc else " – | – |"
+        lines.append(row + f" {c['status']} |")
     return "\n".join(lines)
 
 
@@ -184,7 +214,16 @@ def section(title, run, before=None):
         "",
         "### Library operations",
         "",
-        bench_table(run["bench"], before["bench"] if before else None),
+        bench_table(run["bench"], run.get("bench_spread", {}),
+                    before["bench"] if before else None),
+        "",
+        "### Instructions of a fixed slice of ravelo (callgrind)",
+        "",
+        "`square_steps`: sixteen doubling steps t = t * t mod (2^80 + 13) from t = 5000,",
+        "as ravelo's modular power takes them (bench/square_steps.cpp).",
+        "",
+        instructions_table(run.get("instructions", {}),
+                           before.get("instructions", {}) if before else None),
         "",
     ]
     return "\n".join(parts)
@@ -263,10 +302,14 @@ def parse_before(text):
 
 def main():
     results, machine_path, programs_path, bench_path, baseline = sys.argv[1:6]
+    programs, counts = read_programs(programs_path)
+    times, spread = read_bench(bench_path)
     run = {
         "machine": dict(row[:2] for row in read_tsv(machine_path)),
-        "programs": read_programs(programs_path),
-        "bench": read_bench(bench_path),
+        "programs": programs,
+        "instructions": counts,
+        "bench": times,
+        "bench_spread": spread,
     }
     old = ""
     if os.path.exists(results):
