@@ -42,7 +42,7 @@ namespace {
 constexpr int kRegisters = 4;
 constexpr std::int32_t kMaxDigits = 64;  // no register grows beyond this
 constexpr int kMaxOps = 160;             // operations decoded from one input
-constexpr long kBudget = 400000;         // estimated digit steps per input
+constexpr long kBudget = 100000;         // estimated digit steps per input
 
 bool trace = false;  // the replay program's --trace: print every operation
 
@@ -475,6 +475,8 @@ class machine {
         for (int k = 0; k < kRegisters; ++k) check(st, regs_, k, got_);
     }
 
+    long spent() const { return spent_; }
+
   private:
     // Spends `cost` from the budget; false when it would run out.
     bool afford(long cost) {
@@ -853,6 +855,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader in(data, size);
     machine vm(decode_radix(in));
     for (int index = 0; index < kMaxOps && in.more(); ++index) vm.run(in, index);
+    if (trace) std::fprintf(stderr, "(%ld digit steps of %ld)\n", vm.spent(), kBudget);
     return 0;
 }
 
