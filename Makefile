@@ -1,7 +1,7 @@
 # The two commands: `make run` runs the suite, `make test` runs every test.
 PROGRAMS := quenby lumbra skelda mordan tessik ravelo
 
-.PHONY: all deps build run test test-release test-sanitize fuzz fuzz-smoke install clean
+.PHONY: all deps build run test test-release test-sanitize fuzz fuzz-smoke bench install clean
 all: build
 
 deps:
@@ -38,6 +38,10 @@ fuzz: deps
 
 fuzz-smoke: deps
 	@bash fuzz/run-fuzz 45
+
+# The library's hot operations and every program's full run, into bench/RESULTS.md.
+bench: build
+	@bash bench/run
 
 clean:
 	rm -rf build run
