@@ -4,57 +4,50 @@
 
 void numero::plus(numero* i) {
     if (SystemSize != i->SystemSize) return;  // radices are never mixed
-    const std::int8_t sa = sign;
+    const buble sys = SystemSize;
     const std::int8_t sb = i->sign;
-    // The multiplier +1 falls on the larger magnitude, whose sign the result takes.
-    std::int8_t ma = sa;
-    std::int8_t mb = sb;
-    if (sa == sb) {
-        ma = mb = 1;
-    } else if (sa == 1) {
-        i->chngsign();
-        const std::int16_t c = vetsi(i);
-        i->chngsign();
-        if (c == -1) {
-            sign = -1;
-            ma = -1;
-            mb = 1;
-        }
-    } else {
-        chngsign();
-        const std::int16_t c = vetsi(i);
-        chngsign();
-        if (c == 1) {
-            ma = 1;
-            mb = -1;
-        } else if (c == -1) {
-            sign = 1;
-        }
-    }
+    // Equal signs add the magnitudes; different signs take |i| from |this| and,
+    // should that go below zero, negate the digits: the larger magnitude decides the sign.
+    const buble mb = sign == sb ? 1 : -1;
     cisla.start();
     i->cisla.start();
     byte* akta = as_digit(cisla.get());
     byte* aktb = as_digit(i->cisla.get());
-    bool overa = !akta;
-    bool overb = !aktb;
     buble b = 0;
-    while (!overa || !overb) {
-        if (overa) {
-            akta = new_digit(0);
-            cisla.addl(akta);
-        }
-        const byte ata = *akta;  // a digit appended just now is 0
-        const byte atb = overb ? 0 : *aktb;
-        buble a = ata * ma + atb * mb + b;
-        b = 0;
-        if (a < 0) b = -1;
-        if (a >= SystemSize) b = 1;
-        a -= b * SystemSize;
-        *akta = static_cast<byte>(a);
-        if (!overa && !(akta = as_digit(cisla.get()))) overa = true;
-        if (!overb && !(aktb = as_digit(i->cisla.get()))) overb = true;
+    while (akta && aktb) {
+        const buble a = *akta + *aktb * mb + b;
+        b = a < 0 ? -1 : (a >= sys ? 1 : 0);
+        *akta = static_cast<byte>(a - b * sys);
+        akta = as_digit(cisla.get());
+        aktb = as_digit(i->cisla.get());
+    }
+    // The operand has ended: a carry or borrow runs on; the rest is unchanged.
+    while (akta && b != 0) {
+        const buble a = *akta + b;
+        b = a < 0 ? -1 : (a >= sys ? 1 : 0);
+        *akta = static_cast<byte>(a - b * sys);
+        akta = as_digit(cisla.get());
+    }
+    // The receiver has ended: its new digits start as 0.
+    while (aktb) {
+        const buble a = *aktb * mb + b;
+        b = a < 0 ? -1 : (a >= sys ? 1 : 0);
+        akta = new_digit(static_cast<byte>(a - b * sys));
+        cisla.addl(akta);
+        aktb = as_digit(i->cisla.get());
     }
     if (b == 1) add(1);
+    if (b == -1) {
+        // |this| < |i|: the digits hold radix^n - (|i| - |this|); negate them.
+        sign = sb;
+        cisla.start();
+        b = 0;
+        while ((akta = as_digit(cisla.get()))) {
+            const buble a = b - *akta;
+            b = a < 0 ? -1 : 0;
+            *akta = static_cast<byte>(a - b * sys);
+        }
+    }
     clean();
 }
 
