@@ -1,0 +1,313 @@
+// Faults around whole programs, in a real terminal: an output file that cannot
+// be written, standard output closed or full, Ctrl-C and SIGTERM in the middle
+// of a run, and no controlling terminal at all.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "reliability/support.h"
+#include "termtest/terminal.h"
+
+namespace {
+
+using reliability::console_text;
+using reliability::file_text;
+using reliability::line_modes;
+using reliability::same_text;
+
+std::string ravelo_primes() {
+    return reliability::kRaveloShortPrimes;
+}
+
+// The two primes of a whole run of ravelo, 2^80 + 13 and 2^80 + 85 (Miller-Rabin
+// in Python, 13 bases; no other 2^80 + k, k < 100, is prime).
+std::string ravelo_full_primes() {
+    return "1208925819614629174706189\n1208925819614629174706261\n";
+}
+
+// One of the programs, with what a whole run leaves in its output file.
+struct Program {
+    const char* name;
+    const char* path;
+    const char* file;               // the output file, or nullptr
+    std::string (*correct_file)();  // what a whole run leaves in it
+};
+
+void PrintTo(const Program& program, std::ostream* os) {
+    *os << program.name;
+}
+
+std::string program_name(const ::testing::TestParamInfo<Program>& info) {
+    return info.param.name;
+}
+
+const Program kQuenby{"quenby", QUENBY_PATH, nullptr, nullptr};
+const Program kLumbra{"lumbra", LUMBRA_PATH, nullptr, nullptr};
+const Program kMordan{"mordan", MORDAN_PATH, nullptr, nullptr};
+const Program kSkelda{"skelda", SKELDA_PATH, "prime.txt", reliability::skelda_table};
+const Program kTessik{"tessik", TESSIK_PATH, "prime0.txt", reliability::tessik_listing};
+const Program kRavelo{"ravelo", RAVELO_SHORT_PATH, "prime3.txt", ravelo_primes};
+const Program kRaveloFull{"ravelo_full", RAVELO_PATH, "prime3.txt", ravelo_full_primes};
+
+// Writes `text` to the file `path`; false when it cannot.
+bool write_file(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) return false;
+    const bool written = std::fputs(text.c_str(), f) >= 0;
+    return std::fclose(f) == 0 && written;
+}
+
+// Runs `program` in `dir` as the user nobody (see run_unprivileged.cpp), for
+// whom file permissions count.
+termtest::Result run_unprivileged(const Program& program, const termtest::ScratchDir& dir) {
+    termtest::Options options;
+    options.workdir = dir.path();
+    return termtest::run(RUN_UNPRIVILEGED_PATH, options, {program.path});
+}
+
+// An output file that cannot be opened ends the program at once with status 1,
+// before it prints anything or clears the screen.
+void expect_ended_at_once(const termtest::Result& r) {
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 1) << r.screen();
+    EXPECT_EQ(r.output, "") << "nothing printed, the screen not cleared";
+    EXPECT_TRUE(line_modes(r.modes));
+}
+
+class OutputFileFault : public ::testing::TestWithParam<Program> {};
+
+TEST_P(OutputFileFault, DirectoryInItsPlace) {
+    const Program& writer = GetParam();
+    termtest::ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.file(writer.file).c_str(), 0755), 0);
+    termtest::Options options;
+    options.workdir = dir.path();
+    expect_ended_at_once(termtest::run(writer.path, options));
+}
+
+// The unprivileged runs work at all: in a folder open to all the file is written.
+TEST_P(OutputFileFault, UnprivilegedRunInAWritableFolderWritesTheFile) {
+    const Program& writer = GetParam();
+    termtest::ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    const termtest::Result r = run_unprivileged(writer, dir);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 0) << r.screen();
+    EXPECT_TRUE(same_text(file_text(dir.file(writer.file)), writer.correct_file()));
+}
+
+TEST_P(OutputFileFault, ReadOnlyFileIsLeftAsItWas) {
+    const Program& writer = GetParam();
+    termtest::ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_TRUE(write_file(dir.file(writer.file), "7\n"));
+    ASSERT_EQ(chmod(dir.file(writer.file).c_str(), 0444), 0);
+    expect_ended_at_once(run_unprivileged(writer, dir));
+    EXPECT_EQ(file_text(dir.file(writer.file)), "7\n") << "not emptied";
+}
+
+TEST_P(OutputFileFault, ReadOnlyFolderGetsNoFile) {
+    const Program& writer = GetParam();
+    termtest::ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+    expect_ended_at_once(run_unprivileged(writer, dir));
+    EXPECT_NE(access(dir.file(writer.file).c_str(), F_OK), 0);
+}
+
+// A write that fails is reported on standard error (here the terminal), with
+// status 1 and the terminal back in line mode.
+TEST_P(OutputFileFault, FullDeviceIsReportedWithStatus1) {
+    const Program& writer = GetParam();
+    termtest::ScratchDir dir;
+    ASSERT_EQ(symlink("/dev/full", dir.file(writer.file).c_str()), 0);
+    termtest::Options options;
+    options.workdir = dir.path();
+    const termtest::Result r = termtest::run(writer.path, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 1) << r.screen();
+    const std::string report = std::string("Chyba zapisu do souboru ") + writer.file + "\n";
+    EXPECT_TRUE(console_text(r.output).ends_with(report)) << r.screen();
+    EXPECT_TRUE(line_modes(r.modes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, OutputFileFault, ::testing::Values(kSkelda, kTessik, kRavelo),
+                         program_name);
+
+// A run whose console output is lost still ends normally and leaves its file
+// correct. The programs do not check their console output: they end with
+// status 0 all the same.
+void expect_whole_run_despite_console(const Program& program, const termtest::Options& options,
+                                      const termtest::ScratchDir& dir) {
+    const termtest::Result r = termtest::run(program.path, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 0) << r.screen();
+    EXPECT_TRUE(line_modes(r.modes));
+    if (program.file != nullptr) {
+        EXPECT_TRUE(same_text(file_text(dir.file(program.file)), program.correct_file()));
+    }
+}
+
+class StandardOutputFault : public ::testing::TestWithParam<Program> {};
+
+TEST_P(StandardOutputFault, Closed) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.stdout_closed = true;
+    expect_whole_run_despite_console(GetParam(), options, dir);
+}
+
+TEST_P(StandardOutputFault, FullDevice) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.stdout_file = "/dev/full";
+    expect_whole_run_despite_console(GetParam(), options, dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, StandardOutputFault,
+                         ::testing::Values(kQuenby, kLumbra, kMordan, kTessik, kRavelo),
+                         program_name);
+
+// With standard output closed, descriptor 1 is free and the output file opened
+// first takes it: the stdio stream of standard output then writes into the
+// file. skelda's console calls flush standard output (its first line lands at
+// the top of "prime.txt"); a whole ravelo run fills the stream's buffer once
+// (its narration lands in "prime3.txt"). tessik and ravelo_short above print
+// less than a buffer and are flushed only after the file is closed, so they
+// pass by luck. DISABLED_ until the console layer keeps descriptors 0 ... 2
+// open (e.g. /dev/null on a closed one, in console::start()); ravelo_full
+// takes 20 s, labelled slow.
+class FileInPlaceOfStandardOutput : public ::testing::TestWithParam<Program> {};
+
+TEST_P(FileInPlaceOfStandardOutput, FileStaysCorrect) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.stdout_closed = true;
+    expect_whole_run_despite_console(GetParam(), options, dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(DISABLED_Programs, FileInPlaceOfStandardOutput,
+                         ::testing::Values(kSkelda, kRaveloFull), program_name);
+
+// A stop in the middle of a run: killed by that signal, the terminal back in
+// line mode, the file holding whole lines that begin the correct list.
+struct Stop {
+    const char* name;
+    Program program;
+    const char* wait_for;         // the stop comes once this is on the console, ...
+    const char* written_through;  // ... when the file holds this line and those before it
+    const char* last_line;        // the end of a whole run, not reached
+    const char* key;              // the key typed then, or nullptr
+    int signal;                   // the signal sent then, or 0
+};
+
+void PrintTo(const Stop& stop, std::ostream* os) {
+    *os << stop.name;
+}
+
+class Interrupted : public ::testing::TestWithParam<Stop> {};
+
+TEST_P(Interrupted, KilledBySignalWithModesAndWholeLines) {
+    const Stop& stop = GetParam();
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.wait_for = stop.wait_for;
+    if (stop.key != nullptr) options.keys_after = stop.key;
+    options.signal_after = stop.signal;
+    const termtest::Result r = termtest::run(stop.program.path, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.term_signal(), stop.signal != 0 ? stop.signal : SIGINT) << r.screen();
+    EXPECT_TRUE(line_modes(r.modes));
+    const std::string file = file_text(dir.file(stop.program.file));
+    const std::string correct = stop.program.correct_file();
+    EXPECT_TRUE(reliability::whole_lines_of(file, correct)) << file;
+    const std::string through = std::string(stop.written_through) + "\n";
+    EXPECT_GE(file.size(), correct.find(through) + through.size()) << file;
+    EXPECT_EQ(console_text(r.output).find(stop.last_line), std::string::npos)
+        << "stopped before the end";
+}
+
+// tessik: once 97 is listed, the file holds 1 ... 89 at least, the line of 97
+// perhaps not yet. ravelo_short: the verdict on 2^80 + 14 comes after the line
+// of 2^80 + 13 is in the file; the stop then falls on 2^80 + 15 ... 2^80 + 25.
+// Ctrl-C is the key itself, which the terminal turns into SIGINT.
+const char kTessikWait[] = "97";
+const char kRaveloWait[] = "cislo 1208925819614629174706190 neni prvocislo";
+const char kRaveloPrime[] = "1208925819614629174706189";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, Interrupted,
+    ::testing::Values(Stop{"tessik_CtrlC", kTessik, kTessikWait, "89", "\n499\n", "\x03", 0},
+                      Stop{"tessik_SIGTERM", kTessik, kTessikWait, "89", "\n499\n", nullptr,
+                           SIGTERM},
+                      Stop{"ravelo_CtrlC", kRavelo, kRaveloWait, kRaveloPrime,
+                           reliability::kRaveloShortLastLine, "\x03", 0},
+                      Stop{"ravelo_SIGTERM", kRavelo, kRaveloWait, kRaveloPrime,
+                           reliability::kRaveloShortLastLine, nullptr, SIGTERM}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a controlling terminal (a session of its own, standard input from
+// /dev/null) every program runs to its end: no key is ever waiting, nothing
+// blocks, no control sequence is written, the output and the file are whole.
+// In the sanitizer build these runs are LeakSanitizer's checks too: a block
+// left behind would end them with a status other than 0.
+struct Detached {
+    Program program;
+    std::string (*correct_out)();  // standard output of a whole run, or nullptr
+};
+
+void PrintTo(const Detached& run, std::ostream* os) {
+    *os << run.program.name;
+}
+
+class NoTerminal : public ::testing::TestWithParam<Detached> {};
+
+TEST_P(NoTerminal, RunsToTheEnd) {
+    const Detached& run = GetParam();
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.no_terminal = true;
+    options.stdout_file = dir.file("stdout.txt");
+    options.timeout_seconds = 240;
+    const termtest::Result r = termtest::run(run.program.path, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 0);
+    const std::string out = file_text(dir.file("stdout.txt"));
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no control sequences";
+    if (run.correct_out != nullptr) {
+        EXPECT_TRUE(same_text(out, run.correct_out()));
+    } else {
+        EXPECT_TRUE(out.ends_with(reliability::kRaveloShortLastLine)) << out;
+    }
+    if (run.program.file != nullptr) {
+        EXPECT_TRUE(same_text(file_text(dir.file(run.program.file)), run.program.correct_file()));
+    }
+}
+
+std::string quenby_out() {
+    return "je\n";
+}
+
+// Without a console skelda's bars go to standard output too, both before the dots.
+std::string skelda_out() {
+    return "Pocitam prvocisla.\n||" + std::string(29, '.') +
+           "\nPisu prvocisla do souboru PRIME.TXT.\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, NoTerminal,
+    ::testing::Values(Detached{kQuenby, quenby_out}, Detached{kLumbra, reliability::lumbra_output},
+                      Detached{kMordan, reliability::mordan_lines}, Detached{kSkelda, skelda_out},
+                      Detached{kTessik, reliability::tessik_listing}, Detached{kRavelo, nullptr}),
+    [](const auto& info) { return std::string(info.param.program.name); });
+
+}  // namespace

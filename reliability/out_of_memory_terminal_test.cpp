@@ -1,0 +1,73 @@
+// Allocation failures of whole runs in a real terminal, at a few points of
+// each run: the out-of-memory message on the console, status 1, the terminal
+// back in line mode, the output file with whole lines only.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "reliability/support.h"
+#include "termtest/terminal.h"
+
+namespace {
+
+struct Point {
+    const char* name;
+    const char* path;
+    std::uint64_t k;                // the allocation that fails
+    const char* file;               // the output file, or nullptr
+    std::string (*correct_file)();  // what a whole run leaves in it
+};
+
+void PrintTo(const Point& point, std::ostream* os) {
+    *os << point.name;
+}
+
+std::string ravelo_primes() {
+    return reliability::kRaveloShortPrimes;
+}
+
+class OutOfMemoryInTerminal : public ::testing::TestWithParam<Point> {};
+
+TEST_P(OutOfMemoryInTerminal, MessageStatus1AndModesBack) {
+    const Point& point = GetParam();
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.env = {"NUMERO_FAIL_ALLOC=" + std::to_string(point.k)};
+    options.timeout_seconds = 120;
+    const termtest::Result r = termtest::run(point.path, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 1) << r.screen();
+    EXPECT_TRUE(reliability::console_text(r.output).ends_with(reliability::kOutOfMemory))
+        << r.screen();
+    // The emulator shows the byte 0xD8, which is not UTF-8, as U+FFFD.
+    EXPECT_NE(r.screen().find("Chyba: Nedostatek pam\xEF\xBF\xBDti :)"), std::string::npos)
+        << r.screen();
+    EXPECT_TRUE(reliability::line_modes(r.modes));
+    if (point.file != nullptr) {
+        const std::string file = reliability::file_text(dir.file(point.file));
+        EXPECT_TRUE(reliability::whole_lines_of(file, point.correct_file())) << file;
+    }
+}
+
+// Whole runs make about 31700 (mordan), 4 million (tessik) and 140000
+// (ravelo_short) allocations; the points lie at the very start (before the
+// screen is cleared), early in the run and well inside it.
+INSTANTIATE_TEST_SUITE_P(
+    Points, OutOfMemoryInTerminal,
+    ::testing::Values(
+        Point{"mordan_1", MORDAN_FAILING_PATH, 1, nullptr, nullptr},
+        Point{"mordan_15000", MORDAN_FAILING_PATH, 15000, nullptr, nullptr},
+        Point{"tessik_1", TESSIK_FAILING_PATH, 1, "prime0.txt", reliability::tessik_listing},
+        Point{"tessik_300000", TESSIK_FAILING_PATH, 300000, "prime0.txt",
+              reliability::tessik_listing},
+        Point{"tessik_2000000", TESSIK_FAILING_PATH, 2000000, "prime0.txt",
+              reliability::tessik_listing},
+        Point{"ravelo_1", RAVELO_SHORT_FAILING_PATH, 1, "prime3.txt", ravelo_primes},
+        Point{"ravelo_3000", RAVELO_SHORT_FAILING_PATH, 3000, "prime3.txt", ravelo_primes},
+        Point{"ravelo_40000", RAVELO_SHORT_FAILING_PATH, 40000, "prime3.txt", ravelo_primes}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
