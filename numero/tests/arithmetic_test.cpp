@@ -22,6 +22,10 @@ struct arithmetic_case {
     shape result;
 };
 
+std::ostream& operator<<(std::ostream& os, const arithmetic_case& c) {
+    return os << c.a << ' ' << c.o << ' ' << c.b << " = " << c.result;
+}
+
 class Arithmetic : public ::testing::TestWithParam<arithmetic_case> {};
 
 TEST_P(Arithmetic, GivesTheResultAndLeavesTheOperandAlone) {

@@ -2,6 +2,8 @@
 // the shortest of all; with NUMERO_EMPTY_EQUALS_ZERO it compares like 0.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "numero/numero.h"
 #include "numero/tests/probe.h"
 
@@ -19,6 +21,10 @@ struct compare_case {
     int shortest;   // the result where a number without digits is the shortest
     int like_zero;  // the result where it compares like 0
 };
+
+std::ostream& operator<<(std::ostream& os, const compare_case& c) {
+    return os << c.a << " vs " << c.b << ": " << c.shortest << " / " << c.like_zero;
+}
 
 class Vetsi : public ::testing::TestWithParam<compare_case> {};
 

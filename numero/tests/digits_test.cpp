@@ -2,6 +2,8 @@
 // removing, counting and trimming digits, and their effect on the cursor.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "numero/numero.h"
@@ -24,6 +26,10 @@ struct radix_case {
     std::int16_t jaky;
     int radix;
 };
+
+std::ostream& operator<<(std::ostream& os, const radix_case& c) {
+    return os << "numero(" << c.jaky << ") has radix " << c.radix;
+}
 
 class Constructor : public ::testing::TestWithParam<radix_case> {};
 
@@ -68,6 +74,10 @@ struct digit_case {
     int digit;
     bool kept;
 };
+
+std::ostream& operator<<(std::ostream& os, const digit_case& c) {
+    return os << "radix " << c.radix << " digit " << c.digit << (c.kept ? " kept" : " dropped");
+}
 
 class AddDigit : public ::testing::TestWithParam<digit_case> {};
 
@@ -219,6 +229,10 @@ struct clean_case {
     shape before;
     shape after;
 };
+
+std::ostream& operator<<(std::ostream& os, const clean_case& c) {
+    return os << c.before << " cleans to " << c.after;
+}
 
 class Clean : public ::testing::TestWithParam<clean_case> {};
 

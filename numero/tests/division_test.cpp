@@ -1,6 +1,8 @@
 // Division and remainder by repeated subtraction.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +31,10 @@ struct division_case {
     std::int32_t r;
     int r_sign;
 };
+
+std::ostream& operator<<(std::ostream& os, const division_case& c) {
+    return os << c.a << " / " << c.b << " in radix " << c.radix;
+}
 
 class Division : public ::testing::TestWithParam<division_case> {};
 
@@ -79,6 +85,10 @@ struct zero_divisor_case {
     shape b;
     shape q;
 };
+
+std::ostream& operator<<(std::ostream& os, const zero_divisor_case& c) {
+    return os << c.a << " / " << c.b;
+}
 
 class ZeroDivisor : public ::testing::TestWithParam<zero_divisor_case> {};
 

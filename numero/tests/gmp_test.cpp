@@ -47,13 +47,15 @@ class random_shapes {
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(gen_); }
 
-    // A canonical number of 1 ... max_length digits: sometimes zero (with either
-    // sign), sometimes all top digits, sometimes a power of the radix.
-    shape next(int radix, int max_length) {
+    // A canonical number of 1 ... max_length digits.
+    shape next(int radix, int max_length) { return of_length(radix, 1 + below(max_length)); }
+
+    // A canonical number of `length` digits: sometimes zero (with either sign),
+    // sometimes all top digits, sometimes a power of the radix.
+    shape of_length(int radix, int length) {
         const int sign = below(2) ? 1 : -1;
         const int kind = below(16);
         if (kind == 0) return {sign, radix, {0}};
-        const int length = 1 + below(max_length);
         std::vector<int> d(length);
         for (int& x : d) {
             x = kind == 1 ? radix - 1 : kind == 2 ? 0 : below(radix);
@@ -157,14 +159,15 @@ std::int64_t subtractions(mpz_class a, const mpz_class& b, int radix) {
 TEST(Gmp, DelenoModuloAndTheIdentity) {
     random_shapes random(announced_seed());
     for (int radix : radices) {
-        for (int pair = 0; pair < 300; ++pair) {
-            shape a = random.next(radix, 30);
-            shape b = random.next(radix, 30);
-            // Keep the repeated subtraction cheap: at most 3000 subtractions.
-            while (subtractions(abs(value_of(a)), abs(value_of(b)), radix) > 3000) {
+        for (int pair = 0; pair < 400; ++pair) {
+            // Divisors up to one digit longer than the dividend, and at most
+            // 5000 subtractions, so that the repeated subtraction stays cheap.
+            shape a;
+            shape b;
+            do {
                 a = random.next(radix, 30);
-                b = random.next(radix, 30);
-            }
+                b = random.next(radix, static_cast<int>(a.digits.size()) + 1);
+            } while (subtractions(abs(value_of(a)), abs(value_of(b)), radix) > 5000);
             const mpz_class va = value_of(a);
             const mpz_class vb = value_of(b);
             SCOPED_TRACE(::testing::Message() << a << " and " << b);

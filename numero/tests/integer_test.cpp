@@ -1,6 +1,8 @@
 // Conversion between numbers and 32-bit integers, and copying.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -18,6 +20,11 @@ struct insert_case {
     std::int32_t in;
     shape after;
 };
+
+std::ostream& operator<<(std::ostream& os, const insert_case& c) {
+    return os << "insert(" << c.in << ") in radix " << c.radix << " after sign " << c.sign_before
+              << " gives " << c.after;
+}
 
 class Insert : public ::testing::TestWithParam<insert_case> {};
 
@@ -106,6 +113,10 @@ struct resert_case {
     std::int32_t value;
 };
 
+std::ostream& operator<<(std::ostream& os, const resert_case& c) {
+    return os << c.number << " reads back as " << c.value;
+}
+
 class Resert : public ::testing::TestWithParam<resert_case> {};
 
 TEST_P(Resert, GivesTheLow32BitsInTwosComplement) {
@@ -134,6 +145,10 @@ struct copy_case {
     shape target;  // before the copy
     shape after;
 };
+
+std::ostream& operator<<(std::ostream& os, const copy_case& c) {
+    return os << "copy of " << c.source << " into " << c.target << " gives " << c.after;
+}
 
 class Copy : public ::testing::TestWithParam<copy_case> {};
 

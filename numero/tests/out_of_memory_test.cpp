@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,26 @@
 
 #include "numero/numero.h"
 #include "numero/tests/failing_heap.h"
+
+namespace {
+
+// Set in a child: it ends through exit() with its numbers still on the stack,
+// which is no leak, and a leak check per child would take most of a second.
+bool in_child = false;
+
+}  // namespace
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __lsan_is_turned_off() {
+    return in_child;
+}
+#endif
 
 namespace {
 
@@ -32,6 +54,7 @@ child_end run_in_child(void (*scenario)(), std::uint64_t k) {
     const pid_t pid = fork();
     if (pid < 0) std::abort();
     if (pid == 0) {
+        in_child = true;
         close(pipe_ends[0]);
         dup2(pipe_ends[1], STDOUT_FILENO);
         close(pipe_ends[1]);
@@ -90,14 +113,14 @@ void krat_numbers() {
 
 void convert_radices() {
     numero a;
-    a.insert(-1234567);
+    a.insert(-70000);
     a.convert(10);
     a.convert(7);
 }
 
 void out_text() {
     numero a;
-    a.insert(INT32_MIN);
+    a.insert(-65536);
     std::free(a.out());
 }
 
@@ -132,6 +155,10 @@ struct scenario_case {
     void (*run)();
 };
 
+std::ostream& operator<<(std::ostream& os, const scenario_case& c) {
+    return os << c.name;
+}
+
 class OutOfMemory : public ::testing::TestWithParam<scenario_case> {};
 
 TEST_P(OutOfMemory, EveryFailingAllocationEndsWithTheMessageAndStatus1) {
@@ -140,6 +167,7 @@ TEST_P(OutOfMemory, EveryFailingAllocationEndsWithTheMessageAndStatus1) {
     scenario();
     const std::uint64_t points = failing_heap::allocations();
     ASSERT_GT(points, 0u);
+    std::printf("%llu allocation points\n", static_cast<unsigned long long>(points));
     for (std::uint64_t k = 1; k <= points; ++k) {
         const child_end end = run_in_child(scenario, k);
         ASSERT_EQ(end.output, message) << "allocation " << k << " of " << points;

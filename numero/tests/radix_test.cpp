@@ -1,6 +1,8 @@
 // Radix conversion and decimal text.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +17,10 @@ struct convert_case {
     std::int16_t sys;
     shape after;
 };
+
+std::ostream& operator<<(std::ostream& os, const convert_case& c) {
+    return os << c.before << " convert(" << c.sys << ") gives " << c.after;
+}
 
 class Convert : public ::testing::TestWithParam<convert_case> {};
 
@@ -52,6 +58,10 @@ struct out_case {
     shape number;
     const char* text;
 };
+
+std::ostream& operator<<(std::ostream& os, const out_case& c) {
+    return os << c.number << " is " << c.text;
+}
 
 class Out : public ::testing::TestWithParam<out_case> {};
 
