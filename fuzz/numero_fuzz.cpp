@@ -462,12 +462,11 @@ class machine {
         if (!perform(in, st)) {
             if (trace) {
                 print_step(st);
-                std::fprintf(stderr, " (skipped: too costly)\n");
+                std::fprintf(stderr, " (skipped: over the work or length limit)\n");
             }
             return;
         }
-        refresh(regs_[st.r]);
-        refresh(regs_[st.s]);
+        refresh(regs_[st.r]);  // only the receiver changes
         if (trace) {
             print_step(st);
             std::fprintf(stderr, "\n  r%d: %s\n", st.r, describe(regs_[st.r]).c_str());
@@ -490,10 +489,17 @@ class machine {
     void make_canonical(const step& st, int k) {
         slot& reg = regs_[k];
         if (is_canonical(reg.m)) return;
+        step cleaning = st;
+        cleaning.code = clean_up;
+        cleaning.r = k;
         reg.n->clean();
         model_clean(reg.m);
         refresh(reg);
-        check(st, regs_, k, got_);
+        if (trace) {
+            print_step(cleaning);
+            std::fprintf(stderr, " (before the operation)\n");
+        }
+        check(cleaning, regs_, k, got_);
     }
 
     long size(int k) const { return regs_[k].m.count + 1; }
