@@ -156,10 +156,10 @@ TEST_P(AllocationSweep, EveryFailingAllocationStopsCleanly) {
 
     const std::vector<std::uint64_t> points = sample_points(program, reference.allocations);
     const Findings found = sweep(program, reference, points);
-    std::printf("%s: %" PRIu64
-                " allocations in a whole run, %zu of them made to fail, %zu after "
-                "lines were written\n",
-                program.name, reference.allocations, points.size(), found.runs_with_lines);
+    std::printf("%s: %" PRIu64 " allocations in a whole run, %zu of them made to fail",
+                program.name, reference.allocations, points.size());
+    if (program.file != nullptr) std::printf(", %zu after writing lines", found.runs_with_lines);
+    std::printf("\n");
     RecordProperty("allocations", std::to_string(reference.allocations));
     RecordProperty("points", std::to_string(points.size()));
     for (const std::string& fault : found.faults) ADD_FAILURE() << program.name << ", " << fault;
