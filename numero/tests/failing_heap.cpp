@@ -10,6 +10,7 @@ namespace {
 
 std::uint64_t allocation_count = 0;
 std::uint64_t release_count = 0;
+std::size_t latest_size = 0;
 std::uint64_t fail_countdown = 0;  // the allocation at which it reaches 0 fails
 bool environment_read = false;
 const char* stats_path = nullptr;
@@ -38,6 +39,7 @@ void read_environment() {
 void* heap_alloc(std::size_t size) {
     if (!environment_read) read_environment();
     ++allocation_count;
+    latest_size = size;
     if (fail_countdown != 0 && --fail_countdown == 0) return nullptr;
     return std::malloc(size);
 }
@@ -56,6 +58,10 @@ std::uint64_t allocations() {
 
 std::uint64_t releases() {
     return release_count;
+}
+
+std::size_t last_size() {
+    return latest_size;
 }
 
 void fail_at(std::uint64_t k) {

@@ -11,6 +11,7 @@
 // "allocations N releases M\n", so a sweep knows how many points there are.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace failing_heap {
@@ -18,6 +19,9 @@ namespace failing_heap {
 // Allocations and releases counted since the start or the last reset().
 std::uint64_t allocations();
 std::uint64_t releases();
+
+// The size asked for by the latest allocation (0 before the first).
+std::size_t last_size();
 
 // Plans the k-th allocation from now on to fail (1: the next one); 0 plans none.
 // Overrides NUMERO_FAIL_ALLOC.

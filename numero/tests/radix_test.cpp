@@ -94,8 +94,14 @@ TEST(Out, TheBlockHoldsExactlyTheTextAndItsTerminator) {
     numero n;
     n.insert(-42);
     byte* text = n.out();
-    EXPECT_EQ(std::strlen(reinterpret_cast<char*>(text)), 3u);
-    EXPECT_EQ(std::memcmp(text, "-42", 4), 0);  // reading byte 4 of 4 is fine
+    EXPECT_EQ(failing_heap::last_size(), 4u);  // the text block is the last allocation
+    EXPECT_EQ(std::memcmp(text, "-42", 4), 0);
+    std::free(text);
+    numero big;
+    for (int i = 0; i < 10; ++i) big.add(0);
+    big.add(1);
+    text = big.out();
+    EXPECT_EQ(failing_heap::last_size(), 26u);  // 2^80 has 25 decimal digits
     std::free(text);
     EXPECT_EQ(shape_of(n), (shape{-1, 256, {42}}));
 }
