@@ -1,9 +1,8 @@
 // Division and remainder by repeated subtraction.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "numero/numero.h"

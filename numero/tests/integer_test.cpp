@@ -1,10 +1,8 @@
 // Conversion between numbers and 32-bit integers, and copying.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstdint>
-#include <limits>
+#include <ostream>
 #include <random>
 #include <vector>
 

@@ -1,10 +1,9 @@
 // Radix conversion and decimal text.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 
 #include "numero/numero.h"
 #include "numero/tests/failing_heap.h"
