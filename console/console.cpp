@@ -169,11 +169,21 @@ bool enter_key_modes(int fd) {
 }  // namespace
 
 void start() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        // The lower descriptors are open by now, so /dev/null takes this one.
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
+    }
     if (isatty(STDOUT_FILENO)) {
         std::setvbuf(stdout, nullptr, _IONBF, 0);
     } else {
         std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
     }
+}
+
+int finish() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fputs("Chyba zapisu na standardni vystup\n", stderr);
+    return 1;
 }
 
 void clear_screen() {

@@ -12,8 +12,14 @@
 namespace console {
 
 // Prepares standard output before the first output: unbuffered when it is a
-// terminal, fully buffered otherwise. Every program calls it first.
+// terminal, fully buffered otherwise. A closed standard descriptor (0, 1 or 2)
+// is opened on /dev/null, so that no file the program opens can take its place.
+// Every program calls it first.
 void start();
+
+// The exit status of a normal end: 0 when all standard output was delivered,
+// else 1 after one line on standard error. Every program ends with it.
+int finish();
 
 // Clears the whole screen and puts the cursor at column 1, row 1.
 void clear_screen();

@@ -12,5 +12,5 @@ int main() {
     for (cele p = 101; p < 10000; p += 2) {
         if (isprime(p, 100) == 1) std::printf("%" PRIu32 " \n", p);
     }
-    return 0;
+    return console::finish();
 }

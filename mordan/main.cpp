@@ -28,5 +28,5 @@ int main() {
         std::free(text);
         std::printf("\n");
     }
-    return 0;
+    return console::finish();
 }

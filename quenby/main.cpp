@@ -9,5 +9,5 @@ int main() {
     console::start();
     console::clear_screen();
     if (rmtest(4567) != 0) std::printf("je\n");
-    return 0;
+    return console::finish();
 }

@@ -77,7 +77,7 @@ int main() {
             for (std::int16_t i = 0; i < 6; ++i) {
                 test = rmtest(&p);
                 if (test == 0) break;
-                if (console::key_waiting()) std::exit(0);
+                if (console::key_waiting()) std::exit(console::finish());
             }
             if (test == 1) {
                 print_number(stdout, "!!cislo %s je prvocislo\n", &p);
@@ -94,5 +94,5 @@ int main() {
         std::fprintf(stderr, "Chyba zapisu do souboru %s\n", soubor);
         return 1;
     }
-    return 0;
+    return console::finish();
 }

@@ -138,20 +138,23 @@ TEST_P(OutputFileFault, FullDeviceIsReportedWithStatus1) {
 INSTANTIATE_TEST_SUITE_P(Writers, OutputFileFault, ::testing::Values(kSkelda, kTessik, kRavelo),
                          program_name);
 
-// A run whose console output is lost still ends normally and leaves its file
-// correct. The programs do not check their console output: they end with
-// status 0 all the same.
-void expect_whole_run_despite_console(const Program& program, const termtest::Options& options,
-                                      const termtest::ScratchDir& dir) {
+// Runs `program` and checks that it leaves its file correct and the terminal in
+// line mode, ending with `status`.
+void expect_file_intact(const Program& program, const termtest::Options& options,
+                        const termtest::ScratchDir& dir, int status,
+                        termtest::Result* result = nullptr) {
     const termtest::Result r = termtest::run(program.path, options);
     ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code(), 0) << r.screen();
+    EXPECT_EQ(r.exit_code(), status) << r.screen();
     EXPECT_TRUE(line_modes(r.modes));
     if (program.file != nullptr) {
         EXPECT_TRUE(same_text(file_text(dir.file(program.file)), program.correct_file()));
     }
+    if (result != nullptr) *result = r;
 }
 
+// A closed standard output is taken as "no console output wanted": the run
+// ends normally, its output discarded.
 class StandardOutputFault : public ::testing::TestWithParam<Program> {};
 
 TEST_P(StandardOutputFault, Closed) {
@@ -159,30 +162,31 @@ TEST_P(StandardOutputFault, Closed) {
     termtest::Options options;
     options.workdir = dir.path();
     options.stdout_closed = true;
-    expect_whole_run_despite_console(GetParam(), options, dir);
+    expect_file_intact(GetParam(), options, dir, 0);
 }
 
+// Console output that cannot be delivered is not a success: status 1 and one
+// line on standard error (the terminal here), the output file still whole.
 TEST_P(StandardOutputFault, FullDevice) {
     termtest::ScratchDir dir;
     termtest::Options options;
     options.workdir = dir.path();
     options.stdout_file = "/dev/full";
-    expect_whole_run_despite_console(GetParam(), options, dir);
+    termtest::Result r;
+    expect_file_intact(GetParam(), options, dir, 1, &r);
+    EXPECT_NE(r.output.find("Chyba zapisu na standardni vystup"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, StandardOutputFault,
-                         ::testing::Values(kQuenby, kLumbra, kMordan, kTessik, kRavelo),
+                         ::testing::Values(kQuenby, kLumbra, kMordan, kSkelda, kTessik, kRavelo),
                          program_name);
 
-// With standard output closed, descriptor 1 is free and the output file opened
-// first takes it: the stdio stream of standard output then writes into the
-// file. skelda's console calls flush standard output (its first line lands at
-// the top of "prime.txt"); a whole ravelo run fills the stream's buffer once
-// (its narration lands in "prime3.txt"). tessik and ravelo_short above print
-// less than a buffer and are flushed only after the file is closed, so they
-// pass by luck. DISABLED_ until the console layer keeps descriptors 0 ... 2
-// open (e.g. /dev/null on a closed one, in console::start()); ravelo_full
-// takes 20 s, labelled slow.
+// With standard output closed, descriptor 1 would be free for the output file
+// opened first, and the stdio stream of standard output would then write into
+// the file: skelda's console calls flush standard output (its first line would
+// land at the top of "prime.txt"), a whole ravelo run fills the stream's buffer
+// once. The console layer keeps descriptors 0 ... 2 open so that this cannot
+// happen. ravelo_full takes a while: labelled slow.
 class FileInPlaceOfStandardOutput : public ::testing::TestWithParam<Program> {};
 
 TEST_P(FileInPlaceOfStandardOutput, FileStaysCorrect) {
@@ -190,10 +194,10 @@ TEST_P(FileInPlaceOfStandardOutput, FileStaysCorrect) {
     termtest::Options options;
     options.workdir = dir.path();
     options.stdout_closed = true;
-    expect_whole_run_despite_console(GetParam(), options, dir);
+    expect_file_intact(GetParam(), options, dir, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_Programs, FileInPlaceOfStandardOutput,
+INSTANTIATE_TEST_SUITE_P(Programs, FileInPlaceOfStandardOutput,
                          ::testing::Values(kSkelda, kRaveloFull), program_name);
 
 // A stop in the middle of a run: killed by that signal, the terminal back in

@@ -24,5 +24,5 @@ int main() {
         std::fprintf(stderr, "Chyba zapisu do souboru %s\n", soubor);
         return 1;
     }
-    return 0;
+    return console::finish();
 }

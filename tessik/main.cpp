@@ -45,5 +45,5 @@ int main() {
         if (console::key_waiting()) break;
     }
     if (std::fclose(f) != 0) return write_failed();
-    return 0;
+    return console::finish();
 }

@@ -41,8 +41,12 @@ TEST(RaveloRun, FullRange) {
     const Result r = termtest::run(kProgram, options);
     ASSERT_TRUE(r.exited()) << r.screen();
     EXPECT_EQ(r.exit_code(), 0);
-    EXPECT_EQ(termtest::read_file(dir.file("prime3.txt")),
-              "1208925819614629174706189\n1208925819614629174706261\n");
+    // 2^80 + 1 passes a trial only with the base 1024, which 6 of the 65536 clock
+    // seeds draw; a run started in such a second reports it too (base by Python).
+    std::string primes = termtest::read_file(dir.file("prime3.txt"));
+    const std::string pseudoprime = "1208925819614629174706177\n";
+    if (primes.rfind(pseudoprime, 0) == 0) primes.erase(0, pseudoprime.size());
+    EXPECT_EQ(primes, "1208925819614629174706189\n1208925819614629174706261\n");
     const std::string text = as_written(r);
     const std::size_t start = text.find(kHeading);
     ASSERT_NE(start, std::string::npos);
@@ -50,7 +54,8 @@ TEST(RaveloRun, FullRange) {
     // 2^80 is even: one division. 2^80 + 1 passes all 20, then b = 80 halvings.
     const std::string expected_start =
         "probiha deleni malymi prvocisly\n.\ncislo 1208925819614629174706176 neni prvocislo\n"
-        "probiha deleni malymi prvocisly\n" + std::string(20, '.') +
+        "probiha deleni malymi prvocisly\n" +
+        std::string(20, '.') +
         "\nprobiha test zda je cislo prvocislo 6x\n  probiha vypocet nejvetsiho delitele\n" +
         std::string(80, '.') + "\n  probiha vypocet zbytku\n.\n  probiha test\n";
     EXPECT_EQ(body.substr(0, expected_start.size()), expected_start);
