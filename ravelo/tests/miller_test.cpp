@@ -51,8 +51,8 @@ const FermCase kFermCases[] = {
     {"7", "0", "5", "1", 0},
     {"7", "0", "1", "1", 0},  // m = 0: 1, not reduced
     {"5", "1", "7", "5", 1},
-    {"2", "10", "1000", "24", 6},     // runs 8 and 2: 4 + 2 dots
-    {"3", "13", "1000", "323", 8},    // runs 8, 4, 1: 4 + 3 + 1 dots
+    {"2", "10", "1000", "24", 6},   // runs 8 and 2: 4 + 2 dots
+    {"3", "13", "1000", "323", 8},  // runs 8, 4, 1: 4 + 3 + 1 dots
     {"3", "2283", "4567", "4566", 40},
     {"2", "302231454903657293676547", "1208925819614629174706189",  // m = 2^78 + 3
      "755167698974595750088948", 82},
@@ -105,7 +105,7 @@ const TrialCase kTrials[] = {
 };
 
 class TrialTest : public testing::TestWithParam<TrialCase> {
-protected:
+  protected:
     void TearDown() override { console::pin_generator(-1); }
 };
 
