@@ -47,6 +47,19 @@ class vertex {
         return object;
     }
 
+    // The cursor's node, for a walk that keeps it in a local while it runs
+    // (get_at), and puts it back (seek) when it is done.
+    order* cursor() const { return actual; }
+    void seek(order* node) { actual = node; }
+    // get() on a local cursor: the object under `node` (null at the end), then
+    // `node` moves on.
+    static otype get_at(order*& node) {
+        if (!node) return nullptr;
+        otype object = node->object;
+        node = node->next;
+        return object;
+    }
+
   private:
     order* last;
     order* first;
