@@ -15,10 +15,10 @@
 
 namespace {
 
-using reliability::console_text;
 using reliability::file_text;
 using reliability::line_modes;
 using reliability::same_text;
+using termtest::console_text;
 
 std::string ravelo_primes() {
     return reliability::kRaveloShortPrimes;

@@ -81,7 +81,7 @@ TEST_P(ValgrindRun, NoErrorAndEveryBlockReleased) {
         termtest::run(valgrind_, options, memcheck_args(dir, GetParam().path));
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 0) << termtest::read_file(dir.file("valgrind.log"));
-    EXPECT_EQ(reliability::console_text(r.output), GetParam().console());
+    EXPECT_EQ(termtest::console_text(r.output), GetParam().console());
 }
 
 std::string quenby_console() {

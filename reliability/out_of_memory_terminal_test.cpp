@@ -40,7 +40,7 @@ TEST_P(OutOfMemoryInTerminal, MessageStatus1AndModesBack) {
     const termtest::Result r = termtest::run(point.path, options);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 1) << r.screen();
-    EXPECT_TRUE(reliability::console_text(r.output).ends_with(reliability::kOutOfMemory))
+    EXPECT_TRUE(termtest::console_text(r.output).ends_with(reliability::kOutOfMemory))
         << r.screen();
     // The emulator shows the byte 0xD8, which is not UTF-8, as U+FFFD.
     EXPECT_NE(r.screen().find("Chyba: Nedostatek pam\xEF\xBF\xBDti :)"), std::string::npos)

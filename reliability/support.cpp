@@ -109,22 +109,6 @@ std::string mordan_lines() {
     return text;
 }
 
-std::string console_text(const std::string& output) {
-    std::string text;
-    for (std::size_t k = 0; k < output.size(); ++k) {
-        const char c = output[k];
-        if (c == '\x1b' && k + 1 < output.size() && output[k + 1] == '[') {
-            k += 2;
-            while (k < output.size() && (output[k] < 0x40 || output[k] > 0x7e)) ++k;
-        } else if (c == '\r' && k + 1 < output.size() && output[k + 1] == '\n') {
-            continue;
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
 bool whole_lines_of(const std::string& text, const std::string& whole) {
     return (text.empty() || text.back() == '\n') && whole.starts_with(text);
 }

@@ -37,10 +37,6 @@ inline constexpr char kRaveloShortPrimes[] = "1208925819614629174706189\n";
 // division and fails its first trial.
 inline constexpr char kRaveloShortLastLine[] = "cislo 1208925819614629174706201 neni prvocislo\n";
 
-// What a program wrote to the terminal: the terminal's line ends ("\r\n")
-// turned back into "\n", control sequences (ESC [ ... final byte) removed.
-std::string console_text(const std::string& output);
-
 // True when `text` holds whole lines only (it is empty or ends with "\n") and
 // is the beginning of `whole`.
 bool whole_lines_of(const std::string& text, const std::string& whole);

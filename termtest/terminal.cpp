@@ -403,6 +403,27 @@ std::string read_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string console_text(const std::string& output) {
+    std::string text;
+    for (std::size_t k = 0; k < output.size(); ++k) {
+        const char c = output[k];
+        if (c == '\x1b') {
+            // ESC [ parameters final-byte, or ESC and one character.
+            if (k + 1 < output.size() && output[k + 1] == '[') {
+                k += 2;
+                while (k < output.size() && (output[k] < 0x40 || output[k] > 0x7e)) ++k;
+            } else {
+                ++k;
+            }
+        } else if (c == '\r' && k + 1 < output.size() && output[k + 1] == '\n') {
+            continue;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 std::vector<std::string> split_lines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

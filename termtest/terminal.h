@@ -70,6 +70,10 @@ class ScratchDir {
 // The whole content of a file ("" when it cannot be read).
 std::string read_file(const std::string& path);
 
+// The text a program wrote to the terminal (Result::output) as it wrote it:
+// without control sequences, and with the terminal's "\r\n" back to "\n".
+std::string console_text(const std::string& output);
+
 // The lines of a text, without their line ends ("\n" or "\r\n"); a last line
 // without a line end counts too.
 std::vector<std::string> split_lines(const std::string& text);

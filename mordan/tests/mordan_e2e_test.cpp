@@ -14,26 +14,6 @@ namespace {
 
 const char* const program = PROGRAM_PATH;
 
-// The text the program wrote to the terminal, without control sequences and
-// carriage returns.
-std::string console_text(const std::string& output) {
-    std::string text;
-    for (std::size_t k = 0; k < output.size(); ++k) {
-        const char c = output[k];
-        if (c == '\x1b') {
-            if (k + 1 < output.size() && output[k + 1] == '[') {
-                k += 2;
-                while (k < output.size() && (output[k] < 0x40 || output[k] > 0x7e)) ++k;
-            } else {
-                ++k;
-            }
-        } else if (c != '\r') {
-            text += c;
-        }
-    }
-    return text;
-}
-
 // Line k: the product of the first k primes plus one (GMP).
 std::vector<std::string> expected_lines() {
     std::vector<std::string> lines;
@@ -52,7 +32,7 @@ TEST(MordanRun, ThirtyNumbersOnTheConsole) {
     EXPECT_EQ(r.exit_code(), 0);
     const std::vector<std::string> expected = expected_lines();
     ASSERT_EQ(expected[29], "31610054640417607788145206291543662493274686991");  // GMP
-    EXPECT_EQ(termtest::split_lines(console_text(r.output)), expected);
+    EXPECT_EQ(termtest::split_lines(termtest::console_text(r.output)), expected);
     // Thirty lines on 25 rows: lines 7 ... 30 stay, the cursor on the empty last row.
     for (std::size_t row = 0; row < 24; ++row) EXPECT_EQ(r.rows[row], expected[row + 6]) << row;
     EXPECT_EQ(r.rows[24], "");
@@ -72,7 +52,7 @@ TEST(MordanRun, RedirectedOutputHoldsOnlyTheLineEnds) {
     std::string digits;
     for (const std::string& line : expected_lines()) digits += line;
     ASSERT_EQ(digits.size(), 621u);  // fits the screen: 7 full rows and 61 columns
-    EXPECT_EQ(console_text(r.output), digits);
+    EXPECT_EQ(termtest::console_text(r.output), digits);
     std::string screen;
     for (const std::string& row : r.rows) screen += row;
     EXPECT_EQ(screen, digits);

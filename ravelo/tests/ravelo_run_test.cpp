@@ -19,16 +19,6 @@ const char kProgram[] = RAVELO_PATH;
 const char kHeading[] =
     "pocitam prvocisla od 1208925819614629174706176 do 1208925819614629174706276 \n";
 
-// The console output as written, with the terminal's line ends ("\r\n") undone.
-std::string as_written(const Result& r) {
-    std::string text;
-    for (std::size_t k = 0; k < r.output.size(); ++k) {
-        if (r.output[k] == '\r' && k + 1 < r.output.size() && r.output[k + 1] == '\n') continue;
-        text += r.output[k];
-    }
-    return text;
-}
-
 bool modes_restored(const Result& r) {
     return (r.modes.c_lflag & ICANON) && (r.modes.c_lflag & ECHO);
 }
@@ -47,7 +37,7 @@ TEST(RaveloRun, FullRange) {
     const std::string pseudoprime = "1208925819614629174706177\n";
     if (primes.rfind(pseudoprime, 0) == 0) primes.erase(0, pseudoprime.size());
     EXPECT_EQ(primes, "1208925819614629174706189\n1208925819614629174706261\n");
-    const std::string text = as_written(r);
+    const std::string text = termtest::console_text(r.output);
     const std::size_t start = text.find(kHeading);
     ASSERT_NE(start, std::string::npos);
     const std::string body = text.substr(start + sizeof kHeading - 1);
@@ -77,7 +67,7 @@ TEST(RaveloRun, KeyEndsRunAfterPassingTrial) {
     ASSERT_TRUE(r.exited()) << r.screen();
     EXPECT_EQ(r.exit_code(), 0);
     EXPECT_EQ(termtest::read_file(dir.file("prime3.txt")), "");
-    const std::string text = as_written(r);
+    const std::string text = termtest::console_text(r.output);
     EXPECT_EQ(text.find("je prvocislo"), std::string::npos);
     // No candidate after the one whose trial passed gets any narration.
     EXPECT_EQ(text.find("1208925819614629174706190"), std::string::npos);

@@ -16,24 +16,9 @@ namespace {
 
 const char* const program = PROGRAM_PATH;
 
-// The text the program wrote to the terminal, without control sequences and
-// carriage returns, as lines.
+// The lines the program wrote to the terminal.
 std::vector<std::string> console_lines(const std::string& output) {
-    std::string text;
-    for (std::size_t k = 0; k < output.size(); ++k) {
-        const char c = output[k];
-        if (c == '\x1b') {
-            if (k + 1 < output.size() && output[k + 1] == '[') {
-                k += 2;
-                while (k < output.size() && (output[k] < 0x40 || output[k] > 0x7e)) ++k;
-            } else {
-                ++k;
-            }
-        } else if (c != '\r') {
-            text += c;
-        }
-    }
-    return termtest::split_lines(text);
+    return termtest::split_lines(termtest::console_text(output));
 }
 
 // 1 and the primes below 500 (sieve of Eratosthenes), as decimal lines.
