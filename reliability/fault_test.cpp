@@ -16,7 +16,6 @@
 namespace {
 
 using reliability::file_text;
-using reliability::line_modes;
 using reliability::same_text;
 using termtest::console_text;
 
@@ -76,7 +75,7 @@ void expect_ended_at_once(const termtest::Result& r) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 1) << r.screen();
     EXPECT_EQ(r.output, "") << "nothing printed, the screen not cleared";
-    EXPECT_TRUE(line_modes(r.modes));
+    EXPECT_TRUE(r.line_mode());
 }
 
 class OutputFileFault : public ::testing::TestWithParam<Program> {};
@@ -132,7 +131,7 @@ TEST_P(OutputFileFault, FullDeviceIsReportedWithStatus1) {
     EXPECT_EQ(r.exit_code(), 1) << r.screen();
     const std::string report = std::string("Chyba zapisu do souboru ") + writer.file + "\n";
     EXPECT_TRUE(console_text(r.output).ends_with(report)) << r.screen();
-    EXPECT_TRUE(line_modes(r.modes));
+    EXPECT_TRUE(r.line_mode());
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, OutputFileFault, ::testing::Values(kSkelda, kTessik, kRavelo),
@@ -146,7 +145,7 @@ void expect_file_intact(const Program& program, const termtest::Options& options
     const termtest::Result r = termtest::run(program.path, options);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), status) << r.screen();
-    EXPECT_TRUE(line_modes(r.modes));
+    EXPECT_TRUE(r.line_mode());
     if (program.file != nullptr) {
         EXPECT_TRUE(same_text(file_text(dir.file(program.file)), program.correct_file()));
     }
@@ -229,7 +228,7 @@ TEST_P(Interrupted, KilledBySignalWithModesAndWholeLines) {
     const termtest::Result r = termtest::run(stop.program.path, options);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.term_signal(), stop.signal != 0 ? stop.signal : SIGINT) << r.screen();
-    EXPECT_TRUE(line_modes(r.modes));
+    EXPECT_TRUE(r.line_mode());
     const std::string file = file_text(dir.file(stop.program.file));
     const std::string correct = stop.program.correct_file();
     EXPECT_TRUE(reliability::whole_lines_of(file, correct)) << file;

@@ -45,7 +45,7 @@ TEST_P(OutOfMemoryInTerminal, MessageStatus1AndModesBack) {
     // The emulator shows the byte 0xD8, which is not UTF-8, as U+FFFD.
     EXPECT_NE(r.screen().find("Chyba: Nedostatek pam\xEF\xBF\xBDti :)"), std::string::npos)
         << r.screen();
-    EXPECT_TRUE(reliability::line_modes(r.modes));
+    EXPECT_TRUE(r.line_mode());
     if (point.file != nullptr) {
         const std::string file = reliability::file_text(dir.file(point.file));
         EXPECT_TRUE(reliability::whole_lines_of(file, point.correct_file())) << file;

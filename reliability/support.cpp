@@ -113,10 +113,6 @@ bool whole_lines_of(const std::string& text, const std::string& whole) {
     return (text.empty() || text.back() == '\n') && whole.starts_with(text);
 }
 
-bool line_modes(const struct termios& modes) {
-    return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
-}
-
 ::testing::AssertionResult same_text(const std::string& text, const std::string& expected) {
     if (text == expected) return ::testing::AssertionSuccess();
     std::size_t at = 0;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <termios.h>
 
 #include <cstdint>
 #include <string>
@@ -40,9 +39,6 @@ inline constexpr char kRaveloShortLastLine[] = "cislo 1208925819614629174706201 
 // True when `text` holds whole lines only (it is empty or ends with "\n") and
 // is the beginning of `whole`.
 bool whole_lines_of(const std::string& text, const std::string& whole);
-
-// True when the terminal is back in line mode with echo, as a shell leaves it.
-bool line_modes(const struct termios& modes);
 
 // Success when `text` equals `expected`; else where they first differ, with a
 // little of both from there (whole files would flood the test's output).

@@ -360,6 +360,10 @@ Result run_detached(const Launch& launch, const Options& options) {
 
 }  // namespace
 
+bool Result::line_mode() const {
+    return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
+}
+
 bool Result::exited() const {
     return WIFEXITED(wait_status);
 }

@@ -42,6 +42,7 @@ struct Result {
     struct termios modes {};  // the terminal's modes after the program ended (pty only)
 
     bool exited() const;
+    bool line_mode() const;      // the modes left behind: line editing and echo on
     int exit_code() const;       // -1 unless exited()
     int term_signal() const;     // 0 unless killed by a signal
     std::string screen() const;  // the rows joined with '\n'

@@ -91,10 +91,6 @@ termtest::Result probe(const std::string& mode, termtest::Options options = {}) 
     return result;
 }
 
-bool line_mode(const struct termios& modes) {
-    return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
-}
-
 // Key mode as the probe reports it: no line editing, no echo, signals and
 // output processing kept, one byte at a time.
 constexpr const char* key_mode = "mode: icanon=0 echo=0 isig=1 opost=1 vmin=1 vtime=0";
@@ -109,7 +105,7 @@ TEST(ConsoleKeys, KeyIsSeenNotEchoedAndLeftForTheShell) {
     EXPECT_EQ(result.screen(), std::string(key_mode) + "\nready\nkey waiting, still\n" +
                                    line_modes_back + "\nleft: 71" +
                                    std::string(20, '\n'));  // 0x71 = 'q'
-    EXPECT_TRUE(line_mode(result.modes));
+    EXPECT_TRUE(result.line_mode());
 }
 
 TEST(ConsoleKeys, KeyTypedAheadSurvivesTheSwitchOfModes) {
@@ -138,7 +134,7 @@ TEST(ConsoleKeys, ModesBackAfterExitOne) {
     EXPECT_EQ(result.exit_code(), 1);
     ASSERT_GE(result.rows.size(), 1u);
     EXPECT_EQ(result.rows[0], key_mode);
-    EXPECT_TRUE(line_mode(result.modes));
+    EXPECT_TRUE(result.line_mode());
 }
 
 struct SignalCase {
@@ -164,7 +160,7 @@ TEST_P(ConsoleSignal, ModesBackAndStatusSaysKilled) {
     EXPECT_EQ(result.term_signal(), c.expected) << result.screen();
     ASSERT_GE(result.rows.size(), 1u);
     EXPECT_EQ(result.rows[0], key_mode);
-    EXPECT_TRUE(line_mode(result.modes));
+    EXPECT_TRUE(result.line_mode());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,7 +182,7 @@ TEST(ConsoleKeys, InheritedIgnoreIsRespected) {
     EXPECT_EQ(result.exit_code(), 0) << result.screen();
     ASSERT_GE(result.rows.size(), 2u);
     EXPECT_EQ(result.rows[1], "key after interrupt");
-    EXPECT_TRUE(line_mode(result.modes));
+    EXPECT_TRUE(result.line_mode());
 }
 
 class ConsoleStop : public ::testing::TestWithParam<const char*> {};

@@ -2,7 +2,6 @@
 // with standard output redirected, the line ends alone in the file.
 #include <gmpxx.h>
 #include <gtest/gtest.h>
-#include <termios.h>
 
 #include <string>
 #include <vector>
@@ -38,7 +37,7 @@ TEST(MordanRun, ThirtyNumbersOnTheConsole) {
     EXPECT_EQ(r.rows[24], "");
     EXPECT_EQ(r.cursor_row, 25);
     EXPECT_EQ(r.cursor_col, 1);
-    EXPECT_TRUE((r.modes.c_lflag & ICANON) && (r.modes.c_lflag & ECHO));
+    EXPECT_TRUE(r.line_mode());
 }
 
 TEST(MordanRun, RedirectedOutputHoldsOnlyTheLineEnds) {

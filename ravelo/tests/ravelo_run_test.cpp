@@ -19,10 +19,6 @@ const char kProgram[] = RAVELO_PATH;
 const char kHeading[] =
     "pocitam prvocisla od 1208925819614629174706176 do 1208925819614629174706276 \n";
 
-bool modes_restored(const Result& r) {
-    return (r.modes.c_lflag & ICANON) && (r.modes.c_lflag & ECHO);
-}
-
 // The whole range: the heading, the first candidates' narration and the two primes.
 TEST(RaveloRun, FullRange) {
     ScratchDir dir;
@@ -54,7 +50,7 @@ TEST(RaveloRun, FullRange) {
     // The last candidate is 2^80 + 99 (odd, divisible by 3); 2^80 + 100 is not tested.
     EXPECT_NE(body.find("cislo 1208925819614629174706275 neni prvocislo\n"), std::string::npos);
     EXPECT_EQ(body.find("1208925819614629174706276"), std::string::npos);
-    EXPECT_TRUE(modes_restored(r));
+    EXPECT_TRUE(r.line_mode());
 }
 
 // A key waiting from the start ends the run at the first passing trial.
@@ -71,7 +67,7 @@ TEST(RaveloRun, KeyEndsRunAfterPassingTrial) {
     EXPECT_EQ(text.find("je prvocislo"), std::string::npos);
     // No candidate after the one whose trial passed gets any narration.
     EXPECT_EQ(text.find("1208925819614629174706190"), std::string::npos);
-    EXPECT_TRUE(modes_restored(r));
+    EXPECT_TRUE(r.line_mode());
 }
 
 // An unopenable "prime3.txt" ends the program at once, before anything is shown.

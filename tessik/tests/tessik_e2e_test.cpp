@@ -2,7 +2,6 @@
 // "prime0.txt", the key that ends it early, the file errors and the modes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -40,10 +39,6 @@ bool is_prefix(const std::vector<std::string>& part, const std::vector<std::stri
     return true;
 }
 
-bool line_modes_restored(const termtest::Result& r) {
-    return (r.modes.c_lflag & ICANON) && (r.modes.c_lflag & ECHO);
-}
-
 TEST(TessikRun, ListsOneAndThePrimesBelow500OnConsoleAndFile) {
     termtest::ScratchDir dir;
     termtest::Options options;
@@ -57,7 +52,7 @@ TEST(TessikRun, ListsOneAndThePrimesBelow500OnConsoleAndFile) {
     EXPECT_EQ(termtest::split_lines(termtest::read_file(dir.file("prime0.txt"))), expected);
     EXPECT_EQ(console_lines(r.output), expected);
     EXPECT_EQ(r.rows[23], "499");  // the last line, just above the cursor's empty row
-    EXPECT_TRUE(line_modes_restored(r));
+    EXPECT_TRUE(r.line_mode());
 }
 
 TEST(TessikRun, EmptiesAnExistingFile) {
@@ -95,7 +90,7 @@ TEST(TessikRun, KeyEndsTheListingEarlyAndModesComeBack) {
     EXPECT_LT(file.size(), 96u);
     EXPECT_TRUE(is_prefix(file, expected_listing()));
     EXPECT_EQ(r.screen().find('x'), std::string::npos) << "the key is not echoed";
-    EXPECT_TRUE(line_modes_restored(r));
+    EXPECT_TRUE(r.line_mode());
 }
 
 TEST(TessikRun, KeyStaysUnread) {
@@ -130,7 +125,7 @@ TEST(TessikRun, CtrlCKeepsTheLinesPrintedAndRestoresModes) {
     EXPECT_GE(file.size() + 1, console.size());
     EXPECT_GE(file.size(), 4u);
     EXPECT_TRUE(is_prefix(console, expected_listing()));
-    EXPECT_TRUE(line_modes_restored(r));
+    EXPECT_TRUE(r.line_mode());
 }
 
 TEST(TessikRun, WithoutATerminalListsEverything) {
@@ -159,7 +154,7 @@ TEST(TessikRun, UnopenableFileEndsWithStatus1BeforeClearing) {
     EXPECT_TRUE(r.exited());
     EXPECT_EQ(r.exit_code(), 1);
     EXPECT_EQ(r.output, "") << "no message and no screen control";
-    EXPECT_TRUE(line_modes_restored(r));
+    EXPECT_TRUE(r.line_mode());
 }
 
 TEST(TessikRun, FailingWriteIsReportedWithStatus1) {
@@ -173,7 +168,7 @@ TEST(TessikRun, FailingWriteIsReportedWithStatus1) {
     // The first line fails to reach the file: the listing stops there.
     EXPECT_EQ(console_lines(r.output),
               (std::vector<std::string>{"1", "Chyba zapisu do souboru prime0.txt"}));
-    EXPECT_TRUE(line_modes_restored(r));
+    EXPECT_TRUE(r.line_mode());
 }
 
 }  // namespace
