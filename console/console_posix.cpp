@@ -1,4 +1,4 @@
-// The text console on a POSIX terminal, and the clock-seeded generator.
+// The text console on a POSIX terminal.
 //
 // The console is the controlling terminal, opened once on first use. All its
 // state (the descriptor, the saved and the single-key modes) lives in this file.
@@ -12,12 +12,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace console {
 namespace {
@@ -30,7 +28,6 @@ bool plain_terminal = false;    // TERM=dumb: no control sequences
 struct termios saved_modes {};  // the modes found when single-key mode began
 struct termios key_modes {};    // the single-key modes
 volatile sig_atomic_t key_mode_on = 0;
-std::int32_t pinned_value = -1;  // the pinned generator value, or -1
 
 // The signals after which the saved modes come back before the default action.
 constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
@@ -238,21 +235,6 @@ bool key_waiting() {
         ready = poll(&request, 1, 0);
     } while (ready < 0 && errno == EINTR);
     return ready > 0 && (request.revents & POLLIN) != 0;
-}
-
-void randomize() {
-    std::srand(static_cast<unsigned>(std::time(nullptr) & 0xFFFF));
-}
-
-std::int16_t random(std::int16_t n) {
-    const std::int32_t r = pinned_value >= 0 ? pinned_value : (std::rand() & 0x7FFF);
-    const std::int32_t product = r * n;
-    return static_cast<std::int16_t>(product / 32768);
-}
-
-void pin_generator(std::int32_t value) {
-    assert(value <= 32767);
-    pinned_value = value < 0 ? -1 : value;
 }
 
 }  // namespace console
