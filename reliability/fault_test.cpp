@@ -9,24 +9,23 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "reliability/support.h"
+#include "termtest/expected.h"
 #include "termtest/terminal.h"
 
 namespace {
 
-using reliability::file_text;
-using reliability::same_text;
+using expected::same_text;
 using termtest::console_text;
+using termtest::read_file;
 
 std::string ravelo_primes() {
-    return reliability::kRaveloShortPrimes;
+    return expected::kRaveloShortPrimes;
 }
 
-// The two primes of a whole run of ravelo, 2^80 + 13 and 2^80 + 85 (Miller-Rabin
-// in Python, 13 bases; no other 2^80 + k, k < 100, is prime).
 std::string ravelo_full_primes() {
-    return "1208925819614629174706189\n1208925819614629174706261\n";
+    return expected::kRaveloPrimes;
 }
 
 // One of the programs, with what a whole run leaves in its output file.
@@ -35,6 +34,7 @@ struct Program {
     const char* path;
     const char* file;               // the output file, or nullptr
     std::string (*correct_file)();  // what a whole run leaves in it
+    const char* last_line;          // the console line before a failed write is reported
 };
 
 void PrintTo(const Program& program, std::ostream* os) {
@@ -45,13 +45,17 @@ std::string program_name(const ::testing::TestParamInfo<Program>& info) {
     return info.param.name;
 }
 
-const Program kQuenby{"quenby", QUENBY_PATH, nullptr, nullptr};
-const Program kLumbra{"lumbra", LUMBRA_PATH, nullptr, nullptr};
-const Program kMordan{"mordan", MORDAN_PATH, nullptr, nullptr};
-const Program kSkelda{"skelda", SKELDA_PATH, "prime.txt", reliability::skelda_table};
-const Program kTessik{"tessik", TESSIK_PATH, "prime0.txt", reliability::tessik_listing};
-const Program kRavelo{"ravelo", RAVELO_SHORT_PATH, "prime3.txt", ravelo_primes};
-const Program kRaveloFull{"ravelo_full", RAVELO_PATH, "prime3.txt", ravelo_full_primes};
+// skelda writes its table at the end, tessik and ravelo each line as it comes:
+// tessik's first line, 1, and ravelo's first prime, 2^80 + 13, fail.
+const Program kQuenby{"quenby", QUENBY_PATH, nullptr, nullptr, nullptr};
+const Program kLumbra{"lumbra", LUMBRA_PATH, nullptr, nullptr, nullptr};
+const Program kMordan{"mordan", MORDAN_PATH, nullptr, nullptr, nullptr};
+const Program kSkelda{"skelda", SKELDA_PATH, "prime.txt", expected::skelda_table,
+                      "Pisu prvocisla do souboru PRIME.TXT."};
+const Program kTessik{"tessik", TESSIK_PATH, "prime0.txt", expected::tessik_listing, "1"};
+const Program kRavelo{"ravelo", RAVELO_SHORT_PATH, "prime3.txt", ravelo_primes,
+                      "!!cislo 1208925819614629174706189 je prvocislo"};
+const Program kRaveloFull{"ravelo_full", RAVELO_PATH, "prime3.txt", ravelo_full_primes, nullptr};
 
 // Writes `text` to the file `path`; false when it cannot.
 bool write_file(const std::string& path, const std::string& text) {
@@ -97,7 +101,7 @@ TEST_P(OutputFileFault, UnprivilegedRunInAWritableFolderWritesTheFile) {
     const termtest::Result r = run_unprivileged(writer, dir);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 0) << r.screen();
-    EXPECT_TRUE(same_text(file_text(dir.file(writer.file)), writer.correct_file()));
+    EXPECT_TRUE(same_text(read_file(dir.file(writer.file)), writer.correct_file()));
 }
 
 TEST_P(OutputFileFault, ReadOnlyFileIsLeftAsItWas) {
@@ -107,7 +111,7 @@ TEST_P(OutputFileFault, ReadOnlyFileIsLeftAsItWas) {
     ASSERT_TRUE(write_file(dir.file(writer.file), "7\n"));
     ASSERT_EQ(chmod(dir.file(writer.file).c_str(), 0444), 0);
     expect_ended_at_once(run_unprivileged(writer, dir));
-    EXPECT_EQ(file_text(dir.file(writer.file)), "7\n") << "not emptied";
+    EXPECT_EQ(read_file(dir.file(writer.file)), "7\n") << "not emptied";
 }
 
 TEST_P(OutputFileFault, ReadOnlyFolderGetsNoFile) {
@@ -118,7 +122,8 @@ TEST_P(OutputFileFault, ReadOnlyFolderGetsNoFile) {
     EXPECT_NE(access(dir.file(writer.file).c_str(), F_OK), 0);
 }
 
-// A write that fails is reported on standard error (here the terminal), with
+// A write that fails is reported on standard error (here the terminal) right
+// after the console line of what failed to be written, as the last line, with
 // status 1 and the terminal back in line mode.
 TEST_P(OutputFileFault, FullDeviceIsReportedWithStatus1) {
     const Program& writer = GetParam();
@@ -129,8 +134,10 @@ TEST_P(OutputFileFault, FullDeviceIsReportedWithStatus1) {
     const termtest::Result r = termtest::run(writer.path, options);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 1) << r.screen();
-    const std::string report = std::string("Chyba zapisu do souboru ") + writer.file + "\n";
-    EXPECT_TRUE(console_text(r.output).ends_with(report)) << r.screen();
+    const std::vector<std::string> lines = termtest::split_lines(console_text(r.output));
+    ASSERT_GE(lines.size(), 2u) << r.screen();
+    EXPECT_EQ(lines[lines.size() - 2], writer.last_line);
+    EXPECT_EQ(lines.back(), std::string("Chyba zapisu do souboru ") + writer.file);
     EXPECT_TRUE(r.line_mode());
 }
 
@@ -147,7 +154,7 @@ void expect_file_intact(const Program& program, const termtest::Options& options
     EXPECT_EQ(r.exit_code(), status) << r.screen();
     EXPECT_TRUE(r.line_mode());
     if (program.file != nullptr) {
-        EXPECT_TRUE(same_text(file_text(dir.file(program.file)), program.correct_file()));
+        EXPECT_TRUE(same_text(read_file(dir.file(program.file)), program.correct_file()));
     }
     if (result != nullptr) *result = r;
 }
@@ -229,9 +236,9 @@ TEST_P(Interrupted, KilledBySignalWithModesAndWholeLines) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.term_signal(), stop.signal != 0 ? stop.signal : SIGINT) << r.screen();
     EXPECT_TRUE(r.line_mode());
-    const std::string file = file_text(dir.file(stop.program.file));
+    const std::string file = read_file(dir.file(stop.program.file)).value_or("(no file)");
     const std::string correct = stop.program.correct_file();
-    EXPECT_TRUE(reliability::whole_lines_of(file, correct)) << file;
+    EXPECT_TRUE(expected::whole_lines_of(file, correct)) << file;
     const std::string through = std::string(stop.written_through) + "\n";
     EXPECT_GE(file.size(), correct.find(through) + through.size()) << file;
     EXPECT_EQ(console_text(r.output).find(stop.last_line), std::string::npos)
@@ -252,9 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Stop{"tessik_SIGTERM", kTessik, kTessikWait, "89", "\n499\n", nullptr,
                            SIGTERM},
                       Stop{"ravelo_CtrlC", kRavelo, kRaveloWait, kRaveloPrime,
-                           reliability::kRaveloShortLastLine, "\x03", 0},
+                           expected::kRaveloShortLastLine, "\x03", 0},
                       Stop{"ravelo_SIGTERM", kRavelo, kRaveloWait, kRaveloPrime,
-                           reliability::kRaveloShortLastLine, nullptr, SIGTERM}),
+                           expected::kRaveloShortLastLine, nullptr, SIGTERM}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without a controlling terminal (a session of its own, standard input from
@@ -284,33 +291,28 @@ TEST_P(NoTerminal, RunsToTheEnd) {
     const termtest::Result r = termtest::run(run.program.path, options);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 0);
-    const std::string out = file_text(dir.file("stdout.txt"));
+    const std::string out = read_file(dir.file("stdout.txt")).value_or("(no file)");
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no control sequences";
     if (run.correct_out != nullptr) {
         EXPECT_TRUE(same_text(out, run.correct_out()));
     } else {
-        EXPECT_TRUE(out.ends_with(reliability::kRaveloShortLastLine)) << out;
+        EXPECT_TRUE(out.ends_with(expected::kRaveloShortLastLine)) << out;
     }
     if (run.program.file != nullptr) {
-        EXPECT_TRUE(same_text(file_text(dir.file(run.program.file)), run.program.correct_file()));
+        EXPECT_TRUE(same_text(read_file(dir.file(run.program.file)), run.program.correct_file()));
     }
 }
 
 std::string quenby_out() {
-    return "je\n";
-}
-
-// Without a console skelda's bars go to standard output too, both before the dots.
-std::string skelda_out() {
-    return "Pocitam prvocisla.\n||" + std::string(29, '.') +
-           "\nPisu prvocisla do souboru PRIME.TXT.\n";
+    return expected::kQuenbyOutput;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, NoTerminal,
-    ::testing::Values(Detached{kQuenby, quenby_out}, Detached{kLumbra, reliability::lumbra_output},
-                      Detached{kMordan, reliability::mordan_lines}, Detached{kSkelda, skelda_out},
-                      Detached{kTessik, reliability::tessik_listing}, Detached{kRavelo, nullptr}),
+    ::testing::Values(Detached{kQuenby, quenby_out}, Detached{kLumbra, expected::lumbra_output},
+                      Detached{kMordan, expected::mordan_lines},
+                      Detached{kSkelda, expected::skelda_output_without_console},
+                      Detached{kTessik, expected::tessik_listing}, Detached{kRavelo, nullptr}),
     [](const auto& info) { return std::string(info.param.program.name); });
 
 }  // namespace

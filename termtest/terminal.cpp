@@ -18,8 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 extern char** environ;
 
@@ -45,20 +43,35 @@ std::string env_name(const std::string& entry) {
     return entry.substr(0, entry.find('='));
 }
 
-// The caller's environment with TERM set to what the emulator understands,
-// then the extra entries, each replacing an inherited entry of the same name.
-std::vector<std::string> program_environment(const std::vector<std::string>& extra) {
+// True for the test heap's variables, which a program never inherits.
+bool test_heap_variable(const std::string& name) {
+    return name == "NUMERO_FAIL_ALLOC" || name == "NUMERO_ALLOC_STATS";
+}
+
+// The extra entries of the run: TERM, the test heap's, then the caller's.
+std::vector<std::string> wanted_entries(const Options& options) {
     std::vector<std::string> wanted = {"TERM=xterm"};
-    wanted.insert(wanted.end(), extra.begin(), extra.end());
+    if (options.fail_allocation != 0)
+        wanted.push_back("NUMERO_FAIL_ALLOC=" + std::to_string(options.fail_allocation));
+    if (!options.allocation_stats.empty())
+        wanted.push_back("NUMERO_ALLOC_STATS=" + options.allocation_stats);
+    wanted.insert(wanted.end(), options.env.begin(), options.env.end());
+    return wanted;
+}
+
+// The caller's environment without the test heap's variables, then the wanted
+// entries, each replacing an inherited entry of the same name.
+std::vector<std::string> program_environment(const Options& options) {
+    const std::vector<std::string> wanted = wanted_entries(options);
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
-        bool replaced = false;
+        bool replaced = test_heap_variable(env_name(text));
         for (const std::string& w : wanted) replaced = replaced || env_name(w) == env_name(text);
         if (!replaced) result.push_back(text);
     }
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-        bool overridden = false;  // a later extra entry of the same name wins
+        bool overridden = false;  // a later entry of the same name wins
         for (std::size_t j = i + 1; j < wanted.size(); ++j)
             overridden = overridden || env_name(wanted[j]) == env_name(wanted[i]);
         if (!overridden) result.push_back(wanted[i]);
@@ -70,7 +83,7 @@ void prepare(Launch& launch, const std::string& program, const Options& options,
              const std::vector<std::string>& args) {
     launch.arg_text.push_back(program);
     launch.arg_text.insert(launch.arg_text.end(), args.begin(), args.end());
-    launch.env_text = program_environment(options.env);
+    launch.env_text = program_environment(options);
     for (std::string& a : launch.arg_text) launch.argv.push_back(a.data());
     launch.argv.push_back(nullptr);
     for (std::string& e : launch.env_text) launch.envp.push_back(e.data());
@@ -78,9 +91,12 @@ void prepare(Launch& launch, const std::string& program, const Options& options,
 }
 
 // In the child: a message on standard error, then the end with status 127.
+// Only async-signal-safe calls: the child of a threaded test may not allocate.
 [[noreturn]] void child_fail(const char* what) {
-    const char* reason = std::strerror(errno);
-    dprintf(STDERR_FILENO, "termtest: %s: %s\n", what, reason);
+    const char* parts[] = {"termtest: ", what, " failed\n"};
+    for (const char* part : parts) {
+        if (write(STDERR_FILENO, part, std::strlen(part)) < 0) break;
+    }
     _exit(127);
 }
 
@@ -203,6 +219,32 @@ class Emulator {
     VTermScreen* screen_;
 };
 
+// The index of the last byte of the escape sequence (ECMA-48) that starts with
+// the ESC at `at`; the end of `text` when it is cut short.
+std::size_t escape_end(const std::string& text, std::size_t at) {
+    const auto in = [&](std::size_t k, char low, char high) {
+        return k < text.size() && text[k] >= low && text[k] <= high;
+    };
+    std::size_t k = at + 1;
+    if (k >= text.size()) return at;
+    const char kind = text[k];
+    if (kind == '[') {  // CSI: parameters and intermediates, then a final byte
+        ++k;
+        while (in(k, 0x20, 0x3f)) ++k;
+        return std::min(k, text.size() - 1);
+    }
+    if (kind == ']' || kind == 'P' || kind == 'X' || kind == '^' || kind == '_') {
+        // OSC, DCS, SOS, PM, APC: a string up to BEL or ST (ESC \).
+        for (++k; k < text.size(); ++k) {
+            if (text[k] == '\a') return k;
+            if (text[k] == '\x1b' && k + 1 < text.size() && text[k + 1] == '\\') return k + 1;
+        }
+        return text.size() - 1;
+    }
+    while (in(k, 0x20, 0x2f)) ++k;  // intermediates, as in ESC ( B, then the final byte
+    return std::min(k, text.size() - 1);
+}
+
 std::string join_rows(const std::vector<std::string>& rows) {
     std::string text;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -315,6 +357,7 @@ Result run_in_terminal(const Launch& launch, const Options& options) {
         settle_input();
         exec_program(options, launch);
     }
+    fcntl(master, F_SETFD, FD_CLOEXEC);  // no later child may hold this terminal open
     close(go[0]);
     write_all(master, options.keys_typed_ahead);
     close(go[1]);
@@ -329,32 +372,83 @@ Result run_in_terminal(const Launch& launch, const Options& options) {
     return result;
 }
 
-// A plain child in a session of its own: no controlling terminal at all.
-Result run_detached(const Launch& launch, const Options& options) {
-    Result result;
-    result.wait_status = -1;
-    const pid_t pid = fork();
-    if (pid < 0) {
-        std::perror("termtest: fork");
-        return result;
-    }
-    if (pid == 0) {
-        setsid();
-        const int null_fd = open("/dev/null", O_RDWR);
-        if (null_fd < 0) child_fail("/dev/null");
-        dup2(null_fd, STDIN_FILENO);
-        dup2(null_fd, STDOUT_FILENO);
-        close(null_fd);
-        exec_program(options, launch);
-    }
-    const auto deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
-    while (waitpid(pid, &result.wait_status, WNOHANG) != pid) {
+// A pipe whose ends are closed in every other child: with threads starting
+// programs at once, no child may keep another run's pipe open.
+bool open_pipe(int ends[2]) {
+    if (pipe2(ends, O_CLOEXEC) == 0) return true;
+    std::perror("termtest: pipe");
+    return false;
+}
+
+void close_pipe(int ends[2]) {
+    close(ends[0]);
+    close(ends[1]);
+}
+
+// In the child: the write end of `ends` as descriptor `target`.
+void attach(int ends[2], int target) {
+    if (dup2(ends[1], target) < 0) child_fail("dup2");
+}
+
+// Reads standard output and error of a child until both reach end of file,
+// then reaps it; kills it when the deadline passes.
+void collect(pid_t pid, int out, int err, int timeout_seconds, Result& result) {
+    const auto deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
+    struct pollfd requests[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+    std::string* texts[2] = {&result.output, &result.errors};
+    char buffer[65536];
+    int open_ends = 2;
+    for (;;) {
         if (!result.timed_out && Clock::now() >= deadline) {
             kill(pid, SIGKILL);
             result.timed_out = true;
         }
-        usleep(5000);
+        if (open_ends == 0) {
+            if (waitpid(pid, &result.wait_status, WNOHANG) == pid) return;
+            usleep(1000);
+            continue;
+        }
+        const int ready = poll(requests, 2, 100);
+        if (ready <= 0) continue;  // EINTR or nothing yet
+        for (int i = 0; i < 2; ++i) {
+            if (requests[i].fd < 0 || requests[i].revents == 0) continue;
+            const ssize_t n = read(requests[i].fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n > 0) {
+                texts[i]->append(buffer, static_cast<std::size_t>(n));
+                continue;
+            }
+            requests[i].fd = -1;  // end of file (or an error: nothing more to come)
+            --open_ends;
+        }
     }
+}
+
+// A plain child in a session of its own: no controlling terminal at all.
+Result run_detached(const Launch& launch, const Options& options) {
+    Result result;
+    result.wait_status = -1;
+    int out[2], err[2];
+    if (!open_pipe(out)) return result;
+    if (!open_pipe(err)) {
+        close_pipe(out);
+        return result;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) std::perror("termtest: fork");
+    if (pid == 0) {
+        setsid();
+        const int null_fd = open("/dev/null", O_RDONLY);
+        if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0) child_fail("/dev/null");
+        attach(out, STDOUT_FILENO);
+        attach(err, STDERR_FILENO);
+        exec_program(options, launch);
+    }
+    close(out[1]);
+    close(err[1]);
+    if (pid > 0) collect(pid, out[0], err[0], options.timeout_seconds, result);
+    close(out[0]);
+    close(err[0]);
     return result;
 }
 
@@ -388,6 +482,33 @@ Result run(const std::string& program, const Options& options,
     return options.no_terminal ? run_detached(launch, options) : run_in_terminal(launch, options);
 }
 
+Result run_child(const std::function<void()>& body, int timeout_seconds) {
+    Result result;
+    result.wait_status = -1;
+    int out[2], err[2];
+    if (!open_pipe(out)) return result;
+    if (!open_pipe(err)) {
+        close_pipe(out);
+        return result;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) std::perror("termtest: fork");
+    if (pid == 0) {
+        attach(out, STDOUT_FILENO);
+        attach(err, STDERR_FILENO);
+        body();
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    close(out[1]);
+    close(err[1]);
+    if (pid > 0) collect(pid, out[0], err[0], timeout_seconds, result);
+    close(out[0]);
+    close(err[0]);
+    return result;
+}
+
 ScratchDir::ScratchDir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern =
@@ -401,10 +522,17 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+std::optional<std::string> read_file(const std::string& path) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return std::nullopt;
+    std::string text;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(in) != 0;  // a folder opens, but cannot be read
+    std::fclose(in);
+    if (failed) return std::nullopt;
+    return text;
 }
 
 std::string console_text(const std::string& output) {
@@ -412,13 +540,7 @@ std::string console_text(const std::string& output) {
     for (std::size_t k = 0; k < output.size(); ++k) {
         const char c = output[k];
         if (c == '\x1b') {
-            // ESC [ parameters final-byte, or ESC and one character.
-            if (k + 1 < output.size() && output[k + 1] == '[') {
-                k += 2;
-                while (k < output.size() && (output[k] < 0x40 || output[k] > 0x7e)) ++k;
-            } else {
-                ++k;
-            }
+            k = escape_end(output, k);
         } else if (c == '\r' && k + 1 < output.size() && output[k + 1] == '\n') {
             continue;
         } else {

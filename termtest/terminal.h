@@ -1,18 +1,25 @@
-// Runs a program in a real terminal: a pseudo-terminal of 80 x 25 whose output
-// is fed to a terminal emulator (libvterm), so tests can check the final
-// screen, the cursor, the exit status and the modes the program left behind.
+// The one way the tests run a program: in a real terminal (a pseudo-terminal
+// of 80 x 25 whose output is fed to a terminal emulator, libvterm), so tests can
+// check the final screen, the cursor, the exit status and the modes the program
+// left behind; or detached from any terminal; either of them on the failing
+// test heap. A forked child that runs a function is the third kind of run.
 #pragma once
 
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace termtest {
 
 // The program starts with the signals at their defaults, none blocked, and
-// TERM=xterm (what the emulator understands) unless `env` sets another.
+// TERM=xterm (what the emulator understands) unless `env` sets another. The
+// test heap's variables (NUMERO_FAIL_ALLOC, NUMERO_ALLOC_STATS) are never
+// inherited: only `fail_allocation` and `allocation_stats` set them.
 struct Options {
     std::string workdir;           // the program's working folder ("" = current)
     std::string keys_typed_ahead;  // written to the terminal before the program starts
@@ -24,9 +31,13 @@ struct Options {
                                    // terminal); a relative name is taken from workdir
     bool stdout_closed = false;    // standard output closed before exec
     bool no_terminal = false;      // setsid, stdin /dev/null, stdout to stdout_file (or
-                                   // /dev/null): no console; rows and output stay empty
+                                   // into `output`), stderr into `errors`: no console,
+                                   // rows stay empty
     std::vector<std::string> env;  // extra "NAME=value" entries for the program
     int timeout_seconds = 300;     // killed (SIGKILL) after this long; `timed_out` tells
+    // For a program linked with the test heap (numero/tests/failing_heap.h):
+    std::uint64_t fail_allocation = 0;  // this allocation fails (1: the first; 0: none)
+    std::string allocation_stats;       // the heap's totals are written to this file
 };
 
 struct Result {
@@ -38,7 +49,9 @@ struct Result {
     int wait_status = 0;  // raw status from waitpid (-1 when the program could not start)
     bool timed_out = false;
     std::string output;       // every byte the terminal sent: the program's output and
-                              // the echo of keys typed while echo was on
+                              // the echo of keys typed while echo was on; detached,
+                              // standard output (unless it went to stdout_file)
+    std::string errors;       // standard error of a detached run or a child
     struct termios modes {};  // the terminal's modes after the program ended (pty only)
 
     bool exited() const;
@@ -49,9 +62,15 @@ struct Result {
 };
 
 // Runs `program` (a path, not searched in PATH; with `args`) under the options
-// and returns once it has ended and all its output has been read.
+// and returns once it has ended and all its output has been read. Detached runs
+// may be made from several threads at once.
 Result run(const std::string& program, const Options& options = {},
            const std::vector<std::string>& args = {});
+
+// Runs `body` in a forked child of a single-threaded test, standard output and
+// error collected into `output` and `errors`; the child ends with status 0 when
+// `body` returns. Killed after `timeout_seconds`.
+Result run_child(const std::function<void()>& body, int timeout_seconds = 60);
 
 // A fresh empty folder under the system's temporary folder, removed with everything
 // in it when the object is destroyed.
@@ -68,11 +87,13 @@ class ScratchDir {
     std::string path_;
 };
 
-// The whole content of a file ("" when it cannot be read).
-std::string read_file(const std::string& path);
+// The whole content of a file; none when it cannot be read, so that a missing
+// file never passes for an empty one.
+std::optional<std::string> read_file(const std::string& path);
 
 // The text a program wrote to the terminal (Result::output) as it wrote it:
-// without control sequences, and with the terminal's "\r\n" back to "\n".
+// without control sequences (CSI, OSC and other strings, character-set and
+// other escapes), and with the terminal's "\r\n" back to "\n".
 std::string console_text(const std::string& output);
 
 // The lines of a text, without their line ends ("\n" or "\r\n"); a last line

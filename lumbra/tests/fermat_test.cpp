@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "termtest/expected.h"
+
 namespace {
 
 struct ResidueCase {
@@ -117,22 +119,10 @@ TEST(IsprimeQuarters, Table) {
     }
 }
 
-// The primes below n (sieve of Eratosthenes).
-std::vector<bool> sieve(cele n) {
-    std::vector<bool> is(n, true);
-    is[0] = is[1] = false;
-    for (cele q = 2; q * q < n; q++) {
-        if (is[q]) {
-            for (cele k = q * q; k < n; k += q) is[k] = false;
-        }
-    }
-    return is;
-}
-
 TEST(IsprimeWindow, ScanVerdictsAreExactlyThePrimes) {
-    std::vector<bool> is = sieve(10000);
+    const std::vector<bool> is = expected::prime_flags(10000);
     for (cele p = 101; p < 10000; p += 2) {
-        ASSERT_EQ(isprime(p, 100), is[p] ? 1 : 0) << p;
+        ASSERT_EQ(isprime(p, 100), is[p] ? 1 : 0) << p << " (sieve)";
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numero/numero.h"
+#include "termtest/decimal_text.h"
 
 // A number's contents as the tests state them: sign, radix, digits head first.
 struct shape {
@@ -49,14 +50,6 @@ inline shape shape_of(numero& n) {
 inline void fill(numero& n, const std::vector<int>& digits, int sign = 1) {
     for (int d : digits) n.add(static_cast<byte>(d));
     n.setsign(static_cast<std::int8_t>(sign));
-}
-
-// The decimal text of out(), released.
-inline std::string text_of(numero& n) {
-    byte* t = n.out();
-    std::string s(reinterpret_cast<char*>(t));
-    std::free(t);
-    return s;
 }
 
 // The seed of a random test: GoogleTest's (--gtest_random_seed), printed so

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <random>
 
-#include "console/console.h"
+#include "console/tests/pinned_generator.h"
 
 namespace {
 
@@ -61,13 +61,13 @@ TEST(Ferm, ExactUpToModulus65536) {
 // Pins the generator for each test and frees it again.
 class Rmtest : public ::testing::Test {
   protected:
-    void TearDown() override { console::pin_generator(-1); }
+    void TearDown() override { pinned_generator::pin(-1); }
 };
 
 TEST_F(Rmtest, PassesFor4567WithEveryBase) {
     // Every generator value gives a base in 100 ... 4566, and each passes.
     for (std::int32_t r = 0; r <= 32767; r++) {
-        console::pin_generator(r);
+        pinned_generator::pin(r);
         ASSERT_EQ(rmtest(4567), 1) << "generator value " << r;
     }
     // The same through the power alone: 4566 = 2 * 2283, so a^2283 is 1 or -1.
@@ -106,7 +106,7 @@ const TrialCase kTrialCases[] = {
 
 TEST_F(Rmtest, PinnedBases) {
     for (const TrialCase& c : kTrialCases) {
-        console::pin_generator(c.r);
+        pinned_generator::pin(c.r);
         prime n = c.p < 10000 ? c.p - 100 : 9900;
         ASSERT_EQ((static_cast<prime>(c.r) * n) / 32768 + 100, c.base) << c.p;
         EXPECT_EQ(rmtest(c.p), c.verdict) << c.p << " base " << c.base << ": " << c.path;

@@ -1,12 +1,11 @@
 // mordan end to end in a real terminal: the thirty numbers on the console, and
 // with standard output redirected, the line ends alone in the file.
-#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "mordan/euclid.h"
+#include "termtest/expected.h"
 #include "termtest/terminal.h"
 
 namespace {
@@ -15,13 +14,7 @@ const char* const program = PROGRAM_PATH;
 
 // Line k: the product of the first k primes plus one (GMP).
 std::vector<std::string> expected_lines() {
-    std::vector<std::string> lines;
-    mpz_class product = 1;
-    for (std::uint8_t prime : FIRST_PRIMES) {
-        product *= prime;
-        lines.push_back(mpz_class(product + 1).get_str());
-    }
-    return lines;
+    return expected::euclid_numbers(30);
 }
 
 TEST(MordanRun, ThirtyNumbersOnTheConsole) {
