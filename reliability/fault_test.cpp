@@ -55,7 +55,10 @@ const Program kSkelda{"skelda", SKELDA_PATH, "prime.txt", expected::skelda_table
 const Program kTessik{"tessik", TESSIK_PATH, "prime0.txt", expected::tessik_listing, "1"};
 const Program kRavelo{"ravelo", RAVELO_SHORT_PATH, "prime3.txt", ravelo_primes,
                       "!!cislo 1208925819614629174706189 je prvocislo"};
-const Program kRaveloFull{"ravelo_full", RAVELO_PATH, "prime3.txt", ravelo_full_primes, nullptr};
+// The whole range with the clock standing still: with the real clock, a run in
+// one of the 6 seconds of 65536 that draw the base 1024 finds 2^80 + 1 too.
+const Program kRaveloFull{"ravelo_full", RAVELO_FIXED_CLOCK_PATH, "prime3.txt", ravelo_full_primes,
+                          nullptr};
 
 // Writes `text` to the file `path`; false when it cannot.
 bool write_file(const std::string& path, const std::string& text) {

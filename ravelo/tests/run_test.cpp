@@ -1,9 +1,11 @@
-// ravelo end to end in an emulated 80 x 25 terminal, its clock standing still
-// (every trial draws the base 5374, see console/tests/pinned_generator.h). The
-// file faults, the signals and the run without a terminal are in
+// ravelo end to end in an emulated 80 x 25 terminal: whole runs with the clock
+// standing still (every trial draws the base 5374, see
+// console/tests/pinned_generator.h), and the start of the program as shipped.
+// The file faults, the signals and the run without a terminal are in
 // reliability/fault_test.cpp.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "termtest/expected.h"
@@ -15,14 +17,16 @@ using termtest::Options;
 using termtest::Result;
 using termtest::ScratchDir;
 
-const char kProgram[] = PROGRAM_PATH;
+const char kProgram[] = FIXED_CLOCK_PATH;
 
-// The console text after the heading; fails the test when there is no heading.
+// The console text after the heading (before it at most the echo of a key typed
+// ahead); fails the test when there is no heading.
 std::string body_after_heading(const Result& r) {
     const std::string text = termtest::console_text(r.output);
     const std::string heading = expected::kRaveloHeading;
-    EXPECT_TRUE(text.starts_with(heading)) << text.substr(0, 200);
-    return text.starts_with(heading) ? text.substr(heading.size()) : "";
+    const std::size_t at = text.find(heading);
+    EXPECT_LE(at, 1u) << text.substr(0, 200);
+    return at <= 1 ? text.substr(at + heading.size()) : "";
 }
 
 // The narration of 2^80 and of 2^80 + 1 up to its first trial's squarings. 2^80
@@ -33,6 +37,23 @@ std::string narration_start() {
            std::string(20, '.') +
            "\nprobiha test zda je cislo prvocislo 6x\n  probiha vypocet nejvetsiho delitele\n" +
            std::string(80, '.') + "\n  probiha vypocet zbytku\n.\n  probiha test\n";
+}
+
+// The program as shipped, with the real clock, up to the first trial's last
+// step, which does not depend on the base; stopped there.
+TEST(RaveloStart, ShippedProgramNarratesTheFirstCandidates) {
+    ScratchDir dir;
+    Options options;
+    options.workdir = dir.path();
+    options.wait_for = "  probiha test\n";
+    options.signal_after = SIGTERM;
+    const Result r = termtest::run(PROGRAM_PATH, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.term_signal(), SIGTERM);
+    const std::string body = body_after_heading(r);
+    EXPECT_TRUE(body.starts_with(narration_start())) << body.substr(0, 400);
+    EXPECT_EQ(termtest::read_file(dir.file("prime3.txt")), "");
+    EXPECT_TRUE(r.line_mode());
 }
 
 // The whole range: the heading, the first candidates' narration and the two primes.
@@ -50,8 +71,11 @@ TEST(RaveloRun, FullRange) {
     EXPECT_NE(body.find("cislo 1208925819614629174706177 neni prvocislo\n"), std::string::npos);
     EXPECT_NE(body.find("!!cislo 1208925819614629174706189 je prvocislo\n"), std::string::npos);
     EXPECT_NE(body.find("!!cislo 1208925819614629174706261 je prvocislo\n"), std::string::npos);
-    // The last candidate is 2^80 + 99 (odd, divisible by 3); 2^80 + 100 is not tested.
-    EXPECT_TRUE(body.ends_with("\n.\n.\ncislo 1208925819614629174706275 neni prvocislo\n"))
+    // The last candidate is 2^80 + 99, divisible by 5 (2^80 = 1 mod 5): three
+    // divisions. 2^80 + 100 is not tested.
+    EXPECT_TRUE(
+        body.ends_with("\nprobiha deleni malymi prvocisly\n...\n"
+                       "cislo 1208925819614629174706275 neni prvocislo\n"))
         << body.substr(body.size() > 200 ? body.size() - 200 : 0);
     EXPECT_TRUE(r.line_mode());
 }
