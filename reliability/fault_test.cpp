@@ -35,6 +35,7 @@ struct Program {
     const char* file;               // the output file, or nullptr
     std::string (*correct_file)();  // what a whole run leaves in it
     const char* last_line;          // the console line before a failed write is reported
+    std::string (*direct_text)();   // what it writes straight to the console, or nullptr
 };
 
 void PrintTo(const Program& program, std::ostream* os) {
@@ -46,19 +47,32 @@ std::string program_name(const ::testing::TestParamInfo<Program>& info) {
 }
 
 // skelda writes its table at the end, tessik and ravelo each line as it comes:
-// tessik's first line, 1, and ravelo's first prime, 2^80 + 13, fail.
-const Program kQuenby{"quenby", QUENBY_PATH, nullptr, nullptr, nullptr};
-const Program kLumbra{"lumbra", LUMBRA_PATH, nullptr, nullptr, nullptr};
-const Program kMordan{"mordan", MORDAN_PATH, nullptr, nullptr, nullptr};
-const Program kSkelda{"skelda", SKELDA_PATH, "prime.txt", expected::skelda_table,
-                      "Pisu prvocisla do souboru PRIME.TXT."};
-const Program kTessik{"tessik", TESSIK_PATH, "prime0.txt", expected::tessik_listing, "1"};
-const Program kRavelo{"ravelo", RAVELO_SHORT_PATH, "prime3.txt", ravelo_primes,
-                      "!!cislo 1208925819614629174706189 je prvocislo"};
+// tessik's first line, 1, and ravelo's first prime, 2^80 + 13, fail. skelda's
+// bars and mordan's digits go straight to the console.
+std::string skelda_bars() {
+    return "||";
+}
+
+const Program kQuenby{"quenby", QUENBY_PATH, nullptr, nullptr, nullptr, nullptr};
+const Program kLumbra{"lumbra", LUMBRA_PATH, nullptr, nullptr, nullptr, nullptr};
+const Program kMordan{"mordan", MORDAN_PATH, nullptr, nullptr, nullptr, expected::mordan_digits};
+const Program kSkelda{"skelda",
+                      SKELDA_PATH,
+                      "prime.txt",
+                      expected::skelda_table,
+                      "Pisu prvocisla do souboru PRIME.TXT.",
+                      skelda_bars};
+const Program kTessik{"tessik", TESSIK_PATH, "prime0.txt", expected::tessik_listing, "1", nullptr};
+const Program kRavelo{"ravelo",
+                      RAVELO_SHORT_PATH,
+                      "prime3.txt",
+                      ravelo_primes,
+                      "!!cislo 1208925819614629174706189 je prvocislo",
+                      nullptr};
 // The whole range with the clock standing still: with the real clock, a run in
 // one of the 6 seconds of 65536 that draw the base 1024 finds 2^80 + 1 too.
-const Program kRaveloFull{"ravelo_full", RAVELO_FIXED_CLOCK_PATH, "prime3.txt", ravelo_full_primes,
-                          nullptr};
+const Program kRaveloFull{
+    "ravelo_full", RAVELO_FIXED_CLOCK_PATH, "prime3.txt", ravelo_full_primes, nullptr, nullptr};
 
 // Writes `text` to the file `path`; false when it cannot.
 bool write_file(const std::string& path, const std::string& text) {
@@ -163,15 +177,21 @@ void expect_file_intact(const Program& program, const termtest::Options& options
 }
 
 // A closed standard output is taken as "no console output wanted": the run
-// ends normally, its output discarded.
+// ends normally, its output discarded; the terminal still gets the clear and
+// the direct text, and nothing else.
 class StandardOutputFault : public ::testing::TestWithParam<Program> {};
 
 TEST_P(StandardOutputFault, Closed) {
+    const Program& program = GetParam();
     termtest::ScratchDir dir;
     termtest::Options options;
     options.workdir = dir.path();
     options.stdout_closed = true;
-    expect_file_intact(GetParam(), options, dir, 0);
+    termtest::Result r;
+    expect_file_intact(program, options, dir, 0, &r);
+    EXPECT_TRUE(r.output.starts_with("\x1b[H\x1b[2J")) << "the screen cleared first";
+    const std::string direct = program.direct_text != nullptr ? program.direct_text() : "";
+    EXPECT_TRUE(same_text(console_text(r.output), direct));
 }
 
 // Console output that cannot be delivered is not a success: status 1 and one

@@ -75,6 +75,12 @@ std::string mordan_lines() {
     return lines(euclid_numbers(30));
 }
 
+std::string mordan_digits() {
+    std::string digits;
+    for (const std::string& number : euclid_numbers(30)) digits += number;
+    return digits;
+}
+
 std::string tessik_listing() {
     return "1\n" + lines(primes_below(500));
 }

@@ -50,8 +50,10 @@ std::string lumbra_output();
 std::string skelda_table();
 std::string skelda_output_without_console();
 
-// mordan: the thirty Euclid numbers, one a line (GMP).
+// mordan: the thirty Euclid numbers, one a line (GMP); and their digits alone,
+// which it writes straight to the console (the line ends go to standard output).
 std::string mordan_lines();
+std::string mordan_digits();
 
 // tessik: 1 and the primes below 500, one a line: "prime0.txt" of a whole run
 // and its console output (sieve).

@@ -41,8 +41,7 @@ TEST(MordanRun, RedirectedOutputHoldsOnlyTheLineEnds) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 0);
     EXPECT_EQ(termtest::read_file(options.stdout_file), std::string(30, '\n'));
-    std::string digits;
-    for (const std::string& line : expected_lines()) digits += line;
+    const std::string digits = expected::mordan_digits();
     ASSERT_EQ(digits.size(), 621u);  // fits the screen: 7 full rows and 61 columns
     EXPECT_EQ(termtest::console_text(r.output), digits);
     std::string screen;
