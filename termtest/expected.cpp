@@ -32,6 +32,14 @@ std::vector<std::uint32_t> first_primes(std::size_t count) {
     return primes;
 }
 
+std::uint64_t modular_power(std::uint64_t a, std::uint64_t m, std::uint64_t p) {
+    std::uint64_t s = 1 % p;
+    for (a %= p; m > 0; m >>= 1, a = a * a % p) {
+        if (m & 1) s = s * a % p;
+    }
+    return s;
+}
+
 std::vector<std::string> euclid_numbers(std::size_t count) {
     std::vector<std::string> numbers;
     mpz_class product = 1;

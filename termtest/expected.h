@@ -25,6 +25,9 @@ std::vector<std::uint32_t> primes_below(std::uint32_t limit);
 // The first `count` primes (sieve; the 15000th is 163841).
 std::vector<std::uint32_t> first_primes(std::size_t count);
 
+// a^m mod p for p below 2^32, exact (64-bit square and multiply); 1 mod p for m = 0.
+std::uint64_t modular_power(std::uint64_t a, std::uint64_t m, std::uint64_t p);
+
 // The decimal texts of the products of the first k primes plus one, k = 1 ...
 // `count` (GMP).
 std::vector<std::string> euclid_numbers(std::size_t count);

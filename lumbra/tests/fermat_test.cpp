@@ -40,15 +40,6 @@ TEST(Ferm, Table) {
     }
 }
 
-// The true residue a^(p - 1) mod p, in 64 bits (tests only).
-std::uint64_t true_residue(std::uint64_t a, std::uint64_t p) {
-    std::uint64_t s = 1 % p;
-    for (std::uint64_t m = p - 1, t = a % p; m > 0; m >>= 1, t = t * t % p) {
-        if (m & 1) s = s * t % p;
-    }
-    return s;
-}
-
 TEST(Ferm, ExactUpToModulus65536) {
     const unsigned seed = static_cast<unsigned>(::testing::UnitTest::GetInstance()->random_seed());
     std::printf("seed %u (--gtest_random_seed=%u)\n", seed, seed);
@@ -57,7 +48,8 @@ TEST(Ferm, ExactUpToModulus65536) {
     std::uniform_int_distribution<cele> modulus(2, 65536), base(0, 0xFFFFFFFFu);
     for (int n = 0; n < 20000; n++) {
         cele a = base(gen), p = n < 3 ? 65536 : modulus(gen);
-        ASSERT_EQ(ferm(a, p), true_residue(a, p)) << a << "^(" << p << " - 1) mod " << p;
+        ASSERT_EQ(ferm(a, p), expected::modular_power(a, p - 1, p))
+            << a << "^(" << p << " - 1) mod " << p;
     }
 }
 

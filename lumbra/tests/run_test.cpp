@@ -27,11 +27,9 @@ TEST(LumbraRun, EndsWith9973OnTheLastLine) {
     EXPECT_EQ(r.cursor_row, 25);
     EXPECT_EQ(r.cursor_col, 1);
     // The trailing space, which the screen rows do not keep.
-    std::string raw;
-    for (char c : r.output) {
-        if (c != '\r') raw += c;
-    }
-    EXPECT_TRUE(raw.ends_with("\n9973 \n")) << raw.substr(raw.size() > 40 ? raw.size() - 40 : 0);
+    const std::string text = termtest::console_text(r.output);
+    EXPECT_TRUE(text.ends_with("\n9973 \n"))
+        << text.substr(text.size() > 40 ? text.size() - 40 : 0);
 }
 
 TEST(LumbraRun, PrintsExactlyThePrimesFrom101To9973) {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "console/tests/pinned_generator.h"
+#include "termtest/expected.h"
 
 namespace {
 
@@ -36,15 +37,6 @@ TEST(Ferm, Table) {
     }
 }
 
-// The true modular power, in 64 bits (tests only).
-std::uint64_t true_power(std::uint64_t a, std::uint64_t m, std::uint64_t p) {
-    std::uint64_t s = 1 % p;
-    for (a %= p; m > 0; m >>= 1, a = a * a % p) {
-        if (m & 1) s = s * a % p;
-    }
-    return s;
-}
-
 TEST(Ferm, ExactUpToModulus65536) {
     const unsigned seed = static_cast<unsigned>(::testing::UnitTest::GetInstance()->random_seed());
     std::printf("seed %u (--gtest_random_seed=%u)\n", seed, seed);
@@ -54,7 +46,7 @@ TEST(Ferm, ExactUpToModulus65536) {
     for (int n = 0; n < 20000; n++) {
         prime a = base(gen), m = exponent(gen), p = modulus(gen);
         if (n < 3) p = 65536;  // the largest modulus whose squares still fit
-        ASSERT_EQ(ferm(a, m, p), true_power(a, m, p)) << a << "^" << m << " mod " << p;
+        ASSERT_EQ(ferm(a, m, p), expected::modular_power(a, m, p)) << a << "^" << m << " mod " << p;
     }
 }
 

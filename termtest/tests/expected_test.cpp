@@ -24,6 +24,14 @@ TEST(Expected, Primes) {
                                         false}));
 }
 
+TEST(Expected, ModularPower) {
+    EXPECT_EQ(expected::modular_power(2, 10, 1000), 24u);      // 1024, by hand
+    EXPECT_EQ(expected::modular_power(5, 0, 13), 1u);          // by hand
+    EXPECT_EQ(expected::modular_power(3, 2283, 4567), 4566u);  // 3 is a non-residue of 4567
+    // 2^32 - 1 = 4 mod the prime 2^32 - 5: 4^3, by hand; the products need all 64 bits.
+    EXPECT_EQ(expected::modular_power(4294967295u, 3, 4294967291u), 64u);
+}
+
 TEST(Expected, EuclidNumbers) {
     const std::vector<std::string> numbers = expected::euclid_numbers(30);
     ASSERT_EQ(numbers.size(), 30u);
