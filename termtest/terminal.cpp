@@ -424,8 +424,9 @@ void collect(pid_t pid, int out, int err, int timeout_seconds, Result& result) {
     }
 }
 
-// A plain child in a session of its own: no controlling terminal at all.
-Result run_detached(const Launch& launch, const Options& options) {
+// Forks a child whose standard output and error go to pipes, collected into the
+// result; the child runs `child`, and ends with status 0 should it return.
+Result run_piped(const std::function<void()>& child, int timeout_seconds) {
     Result result;
     result.wait_status = -1;
     int out[2], err[2];
@@ -437,19 +438,29 @@ Result run_detached(const Launch& launch, const Options& options) {
     const pid_t pid = fork();
     if (pid < 0) std::perror("termtest: fork");
     if (pid == 0) {
-        setsid();
-        const int null_fd = open("/dev/null", O_RDONLY);
-        if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0) child_fail("/dev/null");
         attach(out, STDOUT_FILENO);
         attach(err, STDERR_FILENO);
-        exec_program(options, launch);
+        child();
+        std::fflush(nullptr);
+        _exit(0);
     }
     close(out[1]);
     close(err[1]);
-    if (pid > 0) collect(pid, out[0], err[0], options.timeout_seconds, result);
+    if (pid > 0) collect(pid, out[0], err[0], timeout_seconds, result);
     close(out[0]);
     close(err[0]);
     return result;
+}
+
+// A plain child in a session of its own: no controlling terminal at all.
+Result run_detached(const Launch& launch, const Options& options) {
+    const auto child = [&] {
+        setsid();
+        const int null_fd = open("/dev/null", O_RDONLY);
+        if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0) child_fail("/dev/null");
+        exec_program(options, launch);
+    };
+    return run_piped(child, options.timeout_seconds);
 }
 
 }  // namespace
@@ -483,30 +494,8 @@ Result run(const std::string& program, const Options& options,
 }
 
 Result run_child(const std::function<void()>& body, int timeout_seconds) {
-    Result result;
-    result.wait_status = -1;
-    int out[2], err[2];
-    if (!open_pipe(out)) return result;
-    if (!open_pipe(err)) {
-        close_pipe(out);
-        return result;
-    }
     std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) std::perror("termtest: fork");
-    if (pid == 0) {
-        attach(out, STDOUT_FILENO);
-        attach(err, STDERR_FILENO);
-        body();
-        std::fflush(nullptr);
-        _exit(0);
-    }
-    close(out[1]);
-    close(err[1]);
-    if (pid > 0) collect(pid, out[0], err[0], timeout_seconds, result);
-    close(out[0]);
-    close(err[0]);
-    return result;
+    return run_piped(body, timeout_seconds);
 }
 
 ScratchDir::ScratchDir() {

@@ -70,12 +70,18 @@ TEST(TessikRun, EmptiesAnExistingFile) {
               termtest::read_file(dir.file("prime0.txt")));
 }
 
-TEST(TessikRun, KeyEndsTheListingEarlyAndModesComeBack) {
-    termtest::ScratchDir dir;
+// A run in `dir` that gets the key "x" once 7 is listed.
+termtest::Options key_after_seven(const termtest::ScratchDir& dir) {
     termtest::Options options;
     options.workdir = dir.path();
     options.wait_for = "7";
     options.keys_after = "x";
+    return options;
+}
+
+TEST(TessikRun, KeyEndsTheListingEarlyAndModesComeBack) {
+    termtest::ScratchDir dir;
+    const termtest::Options options = key_after_seven(dir);
     const termtest::Result r = termtest::run(program, options);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 0);
@@ -90,10 +96,7 @@ TEST(TessikRun, KeyEndsTheListingEarlyAndModesComeBack) {
 
 TEST(TessikRun, KeyStaysUnread) {
     termtest::ScratchDir dir;
-    termtest::Options options;
-    options.workdir = dir.path();
-    options.wait_for = "7";
-    options.keys_after = "x";
+    const termtest::Options options = key_after_seven(dir);
     // After tessik, the shell reads one byte from the terminal without waiting.
     const std::string script =
         "\"$0\"; s=$?; stty -icanon min 0 time 5; k=$(dd bs=1 count=1 2>/dev/null); "
