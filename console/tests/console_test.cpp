@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "termtest/random_seed.h"
 #include "termtest/terminal.h"
 
 namespace {
@@ -65,9 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(Random, StaysBelowN) {
-    const unsigned seed = static_cast<unsigned>(::testing::UnitTest::GetInstance()->random_seed());
-    std::printf("seed %u\n", seed);
-    std::srand(seed);
+    std::srand(announced_seed());
     for (const std::int16_t n : {1, 2, 7, 4467, 9900, 32767}) {
         bool saw_top = false;
         for (int i = 0; i < 20000; ++i) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "termtest/expected.h"
+#include "termtest/random_seed.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ TEST(Ferm, Table) {
 }
 
 TEST(Ferm, ExactUpToModulus65536) {
-    const unsigned seed = static_cast<unsigned>(::testing::UnitTest::GetInstance()->random_seed());
-    std::printf("seed %u (--gtest_random_seed=%u)\n", seed, seed);
-    std::mt19937 gen(seed);
+    std::mt19937 gen(announced_seed());
     // From 2 on: for p = 1 the residue is 1, not reduced (see the table).
     std::uniform_int_distribution<cele> modulus(2, 65536), base(0, 0xFFFFFFFFu);
     for (int n = 0; n < 20000; n++) {

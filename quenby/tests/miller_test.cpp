@@ -9,6 +9,7 @@
 
 #include "console/tests/pinned_generator.h"
 #include "termtest/expected.h"
+#include "termtest/random_seed.h"
 
 namespace {
 
@@ -38,9 +39,7 @@ TEST(Ferm, Table) {
 }
 
 TEST(Ferm, ExactUpToModulus65536) {
-    const unsigned seed = static_cast<unsigned>(::testing::UnitTest::GetInstance()->random_seed());
-    std::printf("seed %u (--gtest_random_seed=%u)\n", seed, seed);
-    std::mt19937 gen(seed);
+    std::mt19937 gen(announced_seed());
     std::uniform_int_distribution<prime> modulus(2, 65536), base(0, 0xFFFFFFFFu),
         exponent(1, 0x7FFFFFFFu);
     for (int n = 0; n < 20000; n++) {
