@@ -390,36 +390,48 @@ void attach(int ends[2], int target) {
     if (dup2(ends[1], target) < 0) child_fail("dup2");
 }
 
-// Reads standard output and error of a child until both reach end of file,
-// then reaps it; kills it when the deadline passes.
+// Reads what is ready on the open ends of `requests` into `texts`; an end that
+// reaches end of file (or fails) is closed. The number of ends still open.
+int read_ready(struct pollfd (&requests)[2], std::string* const (&texts)[2]) {
+    char buffer[65536];
+    int open_ends = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (requests[i].fd < 0) continue;
+        ++open_ends;
+        if (requests[i].revents == 0) continue;
+        const ssize_t n = read(requests[i].fd, buffer, sizeof buffer);
+        if (n > 0) texts[i]->append(buffer, static_cast<std::size_t>(n));
+        if (n > 0 || (n < 0 && errno == EINTR)) continue;
+        requests[i].fd = -1;
+        --open_ends;
+    }
+    return open_ends;
+}
+
+// Reads standard output and error of a child until both reach end of file or,
+// once the child has been reaped, until they stop; kills it when the deadline
+// passes. Whatever fails, it returns with the child reaped.
 void collect(pid_t pid, int out, int err, int timeout_seconds, Result& result) {
     const auto deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
     struct pollfd requests[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
-    std::string* texts[2] = {&result.output, &result.errors};
-    char buffer[65536];
-    int open_ends = 2;
+    std::string* const texts[2] = {&result.output, &result.errors};
+    bool reaped = false;
     for (;;) {
-        if (!result.timed_out && Clock::now() >= deadline) {
+        if (!reaped && !result.timed_out && Clock::now() >= deadline) {
             kill(pid, SIGKILL);
             result.timed_out = true;
         }
-        if (open_ends == 0) {
-            if (waitpid(pid, &result.wait_status, WNOHANG) == pid) return;
-            usleep(1000);
+        const int ready = poll(requests, 2, reaped ? 200 : 100);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready > 0) {
+            if (read_ready(requests, texts) == 0) break;
             continue;
         }
-        const int ready = poll(requests, 2, 100);
-        if (ready <= 0) continue;  // EINTR or nothing yet
-        for (int i = 0; i < 2; ++i) {
-            if (requests[i].fd < 0 || requests[i].revents == 0) continue;
-            const ssize_t n = read(requests[i].fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n > 0) {
-                texts[i]->append(buffer, static_cast<std::size_t>(n));
-                continue;
-            }
-            requests[i].fd = -1;  // end of file (or an error: nothing more to come)
-            --open_ends;
+        if (reaped) break;  // the child has ended and the output has stopped
+        if (waitpid(pid, &result.wait_status, WNOHANG) == pid) reaped = true;
+    }
+    if (!reaped) {
+        while (waitpid(pid, &result.wait_status, 0) < 0 && errno == EINTR) {
         }
     }
 }
