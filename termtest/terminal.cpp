@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -100,11 +101,13 @@ void prepare(Launch& launch, const std::string& program, const Options& options,
     _exit(127);
 }
 
+// The signals a program starts with at their defaults, whatever the test runner set.
+constexpr int kResetSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGABRT, SIGTSTP,
+                                 SIGCONT, SIGPIPE, SIGTTIN, SIGTTOU, SIGCHLD};
+
 // In the child: the signal state of a fresh login, whatever the test runner set.
 void reset_signals() {
-    const int signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGABRT, SIGTSTP,
-                           SIGCONT, SIGPIPE, SIGTTIN, SIGTTOU, SIGCHLD};
-    for (const int sig : signals) signal(sig, SIG_DFL);
+    for (const int sig : kResetSignals) signal(sig, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -385,11 +388,6 @@ void close_pipe(int ends[2]) {
     close(ends[1]);
 }
 
-// In the child: the write end of `ends` as descriptor `target`.
-void attach(int ends[2], int target) {
-    if (dup2(ends[1], target) < 0) child_fail("dup2");
-}
-
 // Reads what is ready on the open ends of `requests` into `texts`; an end that
 // reaches end of file (or fails) is closed. The number of ends still open.
 int read_ready(struct pollfd (&requests)[2], std::string* const (&texts)[2]) {
@@ -436,9 +434,10 @@ void collect(pid_t pid, int out, int err, int timeout_seconds, Result& result) {
     }
 }
 
-// Forks a child whose standard output and error go to pipes, collected into the
-// result; the child runs `child`, and ends with status 0 should it return.
-Result run_piped(const std::function<void()>& child, int timeout_seconds) {
+// Starts a child whose standard output and error go to pipes, collected into
+// the result: `start` gets the pipes' write ends and returns the child's pid
+// (negative when it could not start).
+Result run_piped(const std::function<pid_t(int out, int err)>& start, int timeout_seconds) {
     Result result;
     result.wait_status = -1;
     int out[2], err[2];
@@ -447,15 +446,7 @@ Result run_piped(const std::function<void()>& child, int timeout_seconds) {
         close_pipe(out);
         return result;
     }
-    const pid_t pid = fork();
-    if (pid < 0) std::perror("termtest: fork");
-    if (pid == 0) {
-        attach(out, STDOUT_FILENO);
-        attach(err, STDERR_FILENO);
-        child();
-        std::fflush(nullptr);
-        _exit(0);
-    }
+    const pid_t pid = start(out[1], err[1]);
     close(out[1]);
     close(err[1]);
     if (pid > 0) collect(pid, out[0], err[0], timeout_seconds, result);
@@ -464,15 +455,45 @@ Result run_piped(const std::function<void()>& child, int timeout_seconds) {
     return result;
 }
 
-// A plain child in a session of its own: no controlling terminal at all.
-Result run_detached(const Launch& launch, const Options& options) {
-    const auto child = [&] {
-        setsid();
-        const int null_fd = open("/dev/null", O_RDONLY);
-        if (null_fd < 0 || dup2(null_fd, STDIN_FILENO) < 0) child_fail("/dev/null");
-        exec_program(options, launch);
-    };
-    return run_piped(child, options.timeout_seconds);
+// Spawns the program in a session of its own, with no controlling terminal:
+// standard input from /dev/null, standard output and error to `out` and `err`
+// (standard output to stdout_file, or closed, when the options say so), the
+// signals as in a fresh login. posix_spawn, not fork: many runs at once from
+// the threads of a sweep would queue on the copies of the test's memory map.
+pid_t spawn_detached(const Launch& launch, const Options& options, int out, int err) {
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (!options.workdir.empty())
+        posix_spawn_file_actions_addchdir_np(&files, options.workdir.c_str());
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, out, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&files, err, STDERR_FILENO);
+    if (!options.stdout_file.empty()) {
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, options.stdout_file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    if (options.stdout_closed) posix_spawn_file_actions_addclose(&files, STDOUT_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (const int sig : kResetSignals) sigaddset(&defaults, sig);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, launch.argv[0], &files, &attributes, launch.argv.data(),
+                                   launch.envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    if (failed != 0) {
+        std::fprintf(stderr, "termtest: cannot start %s: %s\n", launch.argv[0],
+                     std::strerror(failed));
+        return -1;
+    }
+    return pid;
 }
 
 }  // namespace
@@ -502,12 +523,25 @@ Result run(const std::string& program, const Options& options,
     Launch launch;
     prepare(launch, program, options, args);
     std::fflush(nullptr);  // nothing buffered may be written twice by the child
-    return options.no_terminal ? run_detached(launch, options) : run_in_terminal(launch, options);
+    if (!options.no_terminal) return run_in_terminal(launch, options);
+    const auto start = [&](int out, int err) { return spawn_detached(launch, options, out, err); };
+    return run_piped(start, options.timeout_seconds);
 }
 
 Result run_child(const std::function<void()>& body, int timeout_seconds) {
     std::fflush(nullptr);
-    return run_piped(body, timeout_seconds);
+    const auto start = [&](int out, int err) {
+        const pid_t pid = fork();
+        if (pid < 0) std::perror("termtest: fork");
+        if (pid == 0) {
+            if (dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) child_fail("dup2");
+            body();
+            std::fflush(nullptr);
+            _exit(0);
+        }
+        return pid;
+    };
+    return run_piped(start, timeout_seconds);
 }
 
 ScratchDir::ScratchDir() {
