@@ -1,6 +1,7 @@
 // Division and remainder by repeated subtraction of the shifted divisor.
 #include "numero/digits.h"
 #include "numero/numero.h"
+#include "numero/tally.h"
 
 std::int32_t numero::divisor_digits() {
     std::int32_t count = 0;
@@ -32,10 +33,13 @@ void numero::deleno(numero* i) {
             j.addl(0);
             mm.addl(0);
         }
+        std::uint32_t count = 0;
         while (sign == 1) {
             minus(&j);
             d.plus(&mm);
+            ++count;
         }
+        tally_subtractions(count);
         plus(&j);  // undo the subtraction that went below zero
         d.minus(&mm);
     }
@@ -54,7 +58,12 @@ void numero::modulo(numero* i) {
         j.setsign(1);
         m = mist() - i->mist();
         for (std::int32_t k = 1; k < m; ++k) j.addl(0);
-        while (sign == 1) minus(&j);
+        std::uint32_t count = 0;
+        while (sign == 1) {
+            minus(&j);
+            ++count;
+        }
+        tally_subtractions(count);
         plus(&j);  // undo the subtraction that went below zero
     }
     setsign(savesgn);
