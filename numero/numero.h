@@ -115,6 +115,18 @@ class numero {
     // The digit count of a divisor: 0 when every digit is 0 (or there is none).
     std::int32_t divisor_digits();
 
+    // The most digits a division pass holds by their addresses.
+    static constexpr std::int32_t kHeld = 64;
+    // The addresses of the digits, least significant first, into `at` (room
+    // for kHeld); the digit count, or -1 when there are more than kHeld.
+    std::int32_t digit_addresses(byte** at);
+    // k when the number is radix^k (digits 0 ... 0 1) of at most kHeld digits, else -1.
+    std::int32_t unit_position();
+    // Subtracts `j` while the number is positive (sign +1), as repeated minus(j)
+    // would, and when `d` is given adds the power of the radix `mm` to it after
+    // each subtraction, as d->plus(mm) would; the number of subtractions.
+    std::uint32_t subtract_while_positive(numero* j, numero* d, numero* mm);
+
     std::int8_t sign;
     std::int16_t SystemSize;
     vertex cisla;
