@@ -155,6 +155,7 @@ std::int32_t numero::divisor_digits() {
 }
 
 void numero::deleno(numero* i) {
+    if (i == this) return on_copy(&numero::deleno);
     if (SystemSize != i->SystemSize) return;  // radices are never mixed
     numero j(SystemSize);
     numero d(SystemSize);
@@ -181,6 +182,7 @@ void numero::deleno(numero* i) {
 }
 
 void numero::modulo(numero* i) {
+    if (i == this) return on_copy(&numero::modulo);
     if (SystemSize != i->SystemSize) return;  // radices are never mixed
     numero j(SystemSize);
     const std::int8_t savesgn = sign;
