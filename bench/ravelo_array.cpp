@@ -5,7 +5,7 @@
 // quotient, negation after a final borrow, trimming, the same drivers and the
 // same bases from the same generator: linked with standing_clock.cpp it prints
 // what ravelo prints and makes the same number of subtractions, reported to
-// standard error as "subtractions N". Used only to time the list against.
+// standard error as "subtractions N columns C". Used only to time the list against.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +17,7 @@
 namespace {
 
 std::uint64_t subtractions = 0;
+std::uint64_t columns = 0;  // the digits of the divisors subtracted
 
 // A signed integer: a sign and its digits; canonical (no high zero digits
 // beyond one, zero has sign +1) after every operation but a zero product,
@@ -158,6 +159,7 @@ void divide(number& x, const number& i, bool quotient) {
         while (x.sign == 1) {
             minus(x, j);
             ++subtractions;
+            columns += j.d.size();
             if (quotient) plus(d, mm);
         }
         plus(x, j);
@@ -304,6 +306,6 @@ int main() {
         const char* verdict = test == 1 ? "!!cislo %s je prvocislo\n" : "cislo %s neni prvocislo\n";
         std::printf(verdict, text(p).c_str());
     }
-    std::fprintf(stderr, "subtractions %" PRIu64 "\n", subtractions);
+    std::fprintf(stderr, "subtractions %" PRIu64 " columns %" PRIu64 "\n", subtractions, columns);
     return 0;
 }

@@ -1,6 +1,6 @@
 // The counting build's tally: adds up the subtractions of every division pass
-// and prints the total to standard error when the program ends, as
-// "subtractions N".
+// and the digit columns they take, and prints both to standard error when the
+// program ends, as "subtractions N columns C".
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -11,15 +11,17 @@
 namespace {
 
 std::uint64_t total = 0;
+std::uint64_t columns = 0;
 
 void print_total() {
-    std::fprintf(stderr, "subtractions %" PRIu64 "\n", total);
+    std::fprintf(stderr, "subtractions %" PRIu64 " columns %" PRIu64 "\n", total, columns);
 }
 
 }  // namespace
 
-void tally_subtractions(std::uint32_t count) {
+void tally_subtractions(std::uint32_t count, std::int32_t digits) {
     static const bool registered = std::atexit(print_total) == 0;
     (void)registered;
     total += count;
+    columns += static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(digits);
 }

@@ -167,13 +167,14 @@ void numero::deleno(numero* i) {
         j.copy(i);
         j.setsign(1);
         mm.insert(1);
-        m = mist() - i->mist();
+        const std::int32_t n = i->mist();
+        m = mist() - n;
         // j = |i| * radix^(m - 1) and mm = radix^(m - 1); both unshifted for m <= 1.
         for (std::int32_t k = 1; k < m; ++k) {
             j.addl(0);
             mm.addl(0);
         }
-        tally_subtractions(subtract_while_positive(&j, &d, &mm));
+        tally_subtractions(subtract_while_positive(&j, &d, &mm), n + (m > 1 ? m - 1 : 0));
         plus(&j);  // undo the subtraction that went below zero
         d.minus(&mm);
     }
@@ -191,9 +192,10 @@ void numero::modulo(numero* i) {
     while (m > 0) {
         j.copy(i);
         j.setsign(1);
-        m = mist() - i->mist();
+        const std::int32_t n = i->mist();
+        m = mist() - n;
         for (std::int32_t k = 1; k < m; ++k) j.addl(0);
-        tally_subtractions(subtract_while_positive(&j, nullptr, nullptr));
+        tally_subtractions(subtract_while_positive(&j, nullptr, nullptr), n + (m > 1 ? m - 1 : 0));
         plus(&j);  // undo the subtraction that went below zero
     }
     setsign(savesgn);

@@ -5,5 +5,6 @@
 
 #include <cstdint>
 
-// Told the number of subtractions of the shifted divisor in one pass.
-void tally_subtractions(std::uint32_t count);
+// Told the number of subtractions in one pass and the digit count of the
+// shifted divisor they subtract.
+void tally_subtractions(std::uint32_t count, std::int32_t digits);
