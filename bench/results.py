@@ -16,7 +16,7 @@ RAVELO_S = 3.5
 YARDSTICK_RATIO = 0.6
 TESSIK_S = 0.25
 SKELDA_RATIO = 1.10
-RSS_SLACK = 1.02  # peak memory counts as unchanged within 2 %
+RSS_SLACK_KB = 256  # one run's peak memory varies by about 150 kB from run to run
 PROGRAMS = ["quenby", "lumbra", "skelda", "mordan", "tessik", "ravelo"]
 
 
@@ -105,8 +105,8 @@ def targets(now, before):
                 f"{times(s)} | {verdict(None if s is None else s <= SKELDA_RATIO)} |")
     rss_now, rss_before = table(now, "rss.tsv"), table(before, "rss.tsv")
     common = [p for p in PROGRAMS if p in rss_now and p in rss_before]
-    grown = [p for p in common if int(rss_now[p]) > int(rss_before[p]) * RSS_SLACK]
-    rows.append(f"| peak RSS of the six programs | unchanged (within 2 %) | see below | "
+    grown = [p for p in common if int(rss_now[p]) > int(rss_before[p]) + RSS_SLACK_KB]
+    rows.append(f"| peak RSS of the six programs | unchanged (within {RSS_SLACK_KB} kB) | see below | "
                 f"{'grown: ' + ', '.join(grown) if grown else 'unchanged'} | "
                 f"{verdict(None if not common else not grown)} |")
     return "\n".join(["| target | limit | before | after | met |", "| --- | --- | --- | --- | --- |"] + rows)
