@@ -172,7 +172,8 @@ HEADER = """# Performance figures
 
 Written by `bench/run` (`make bench`) from the tools' own exports; do not edit by
 hand. **Before** is the baseline kept in `bench/baseline/` (`BENCH_BASELINE=1 make
-bench` makes a run the new one); **After** is the latest run. Whole programs are
+bench` makes a run the new one); **After** is the latest run, whose exports stay
+in `bench/latest/`. Whole programs are
 timed by hyperfine (tables: its Markdown export, mean ± σ; targets: the best run),
 each in a scratch folder with standard input from /dev/null and no controlling
 terminal; `skelda_loop` is skelda's trial division alone (bench/skelda_loop.cpp).
