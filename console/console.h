@@ -63,9 +63,9 @@ OpenResult open_exclusive(const char* name, std::FILE** file);
 // Primitive. The system's reason, in ASCII, why the last `open_exclusive` failed.
 const char* failure_reason();
 
-// Primitive. After a failed write: closes `f`, dropping what it still buffers,
-// and cuts the file `name` back to just after its last line end (a regular file
-// only); false when it could not be cut.
+// Primitive. After a failed write: closes `f`, then cuts the file `name` back to
+// just after its last line end (a regular file only, still under the lock);
+// false when it could not be cut.
 bool close_cut_back(std::FILE* f, const char* name);
 
 // Opens the output file `name` as `open_exclusive` does; null after one line on
