@@ -109,12 +109,13 @@ bool in_foreground(int fd) {
     return fd >= 0 && tcgetpgrp(fd) == getpgrp();
 }
 
-// Switches to single-key mode and notes what that changed; does nothing when
-// the mode is on already or the process is not in the foreground.
+// Switches to single-key mode, and notes what that changed unless the mode was
+// on already (then a SIGSTOP, which cannot be caught, let the shell put the line
+// modes back). Does nothing when the process is not in the foreground.
 // Async-signal-safe; outside a handler, call it with the signals held.
 void enter_key_modes() {
     const int fd = terminal;
-    if (key_mode_on || !in_foreground(fd)) return;
+    if (!in_foreground(fd)) return;
     struct termios modes {};
     if (tcgetattr(fd, &modes) != 0) return;
     const tcflag_t cleared = modes.c_lflag & key_flags;
@@ -127,6 +128,7 @@ void enter_key_modes() {
         // TCSANOW: a key already typed must stay in the input queue.
         if (tcsetattr(fd, TCSANOW, &modes) != 0) return;
     }
+    if (key_mode_on) return;
     cleared_flags = cleared;
     set_vmin = vmin != 1;
     set_vtime = vtime != 0;
