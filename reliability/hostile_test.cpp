@@ -56,7 +56,9 @@ constexpr const char kCleared[] = "\x1b[2J";
 // ---- The terminal hangs up -------------------------------------------------
 
 // `nohup sh -c 'program >stdout.txt'` in a terminal window that is then closed:
-// the run goes on to its end as if no console had ever been there.
+// the run goes on to its end as if no console had ever been there. (The shell's
+// trap ignores SIGHUP as nohup does; nohup itself would close the terminal's
+// last descriptors for a moment, which ends the harness's reading early.)
 class HangUp : public ::testing::TestWithParam<Writer> {};
 
 TEST_P(HangUp, RunCompletesAndTheFileIsWhole) {
@@ -68,7 +70,8 @@ TEST_P(HangUp, RunCompletesAndTheFileIsWhole) {
     options.wait_for = kCleared;
     options.hang_up = true;
     options.timeout_seconds = 120;
-    const termtest::Result r = termtest::run("/usr/bin/nohup", options, {writer.path});
+    const termtest::Result r =
+        termtest::run("/bin/sh", options, {"-c", "trap '' HUP; exec \"$0\"", writer.path});
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 0);
     EXPECT_TRUE(same_text(file_text(dir.file(writer.file)), writer.correct_file()));
