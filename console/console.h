@@ -54,10 +54,12 @@ bool key_waiting();
 // How an attempt to open an output file ended.
 enum class OpenResult { opened, in_use, failed };
 
-// Primitive. Opens `name` for writing in text mode, created if need be, takes an
-// exclusive advisory lock on it without waiting (held until the file is closed)
-// and only then empties it, as mode "w" would. `in_use`: another process holds
-// the lock, the file is left as it was. `failed`: see `failure_reason`.
+// Primitive. Opens `name` for writing in text mode, created if need be; a
+// regular file it then locks, exclusively and without waiting (the advisory
+// lock held until the file is closed), and only then empties, as mode "w"
+// would. `in_use`: another process holds the lock, the file is left as it was.
+// `failed`: see `failure_reason`. A device or a pipe is neither locked nor
+// emptied.
 OpenResult open_exclusive(const char* name, std::FILE** file);
 
 // Primitive. The system's reason, in ASCII, why the last `open_exclusive` failed.

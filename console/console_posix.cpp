@@ -373,14 +373,18 @@ OpenResult open_exclusive(const char* name, std::FILE** file) {
         fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);  // not emptied yet
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return open_failed(fd, errno);
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        close(fd);
-        return OpenResult::in_use;
-    }
-    // A file system without locks is written as before, unlocked.
     struct stat status {};
     if (fstat(fd, &status) != 0) return open_failed(fd, errno);
-    if (S_ISREG(status.st_mode) && ftruncate(fd, 0) != 0) return open_failed(fd, errno);
+    // Only a regular file is locked and emptied: a device or a pipe in its place
+    // (/dev/null, say, for every copy) has nothing to empty and nothing to spoil.
+    if (S_ISREG(status.st_mode)) {
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            close(fd);
+            return OpenResult::in_use;
+        }
+        // A file system without locks is written as before, unlocked.
+        if (ftruncate(fd, 0) != 0) return open_failed(fd, errno);
+    }
     *file = fdopen(fd, "w");
     if (*file == nullptr) return open_failed(fd, errno);
     return OpenResult::opened;

@@ -206,6 +206,13 @@ int stop_and_continue(int stop_signal) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 4;
 }
 
+// The processor's integer division, even by zero (which the sanitizers would
+// stop themselves).
+__attribute__((no_sanitize("undefined"))) int divide(int n, int d) {
+    volatile int divisor = d;
+    return n / divisor;
+}
+
 // Single-key mode, "ready", then the real event behind a signal: a fault, a
 // write to a pipe without reader or past the file size limit, a timer, a
 // limit of processor time. The console layer must restore the modes.
@@ -219,8 +226,8 @@ int real_signal(const char* what) {
     if (scratch == nullptr) return 3;
     int ends[2];
     if (std::strcmp(what, "segv") == 0) {
-        volatile int* volatile nowhere = nullptr;
-        *nowhere = 1;
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page != MAP_FAILED) *static_cast<volatile char*>(page) = 1;  // no access
     } else if (std::strcmp(what, "bus") == 0) {
         // A page of an empty file: no byte behind it.
         void* page = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fileno(scratch), 0);
@@ -228,8 +235,7 @@ int real_signal(const char* what) {
     } else if (std::strcmp(what, "ill") == 0) {
         __builtin_trap();
     } else if (std::strcmp(what, "fpe") == 0) {
-        volatile int zero = 0, seven = 7;  // 1 / x has a division-free form
-        std::printf("%d\n", seven / zero);
+        std::printf("%d\n", divide(7, 0));
     } else if (std::strcmp(what, "pipe") == 0 && pipe(ends) == 0) {
         close(ends[0]);
         std::printf("%zd\n", write(ends[1], "x", 1));
