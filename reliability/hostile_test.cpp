@@ -2,8 +2,10 @@
 // terminal hung up mid-run, a background job, two copies on one terminal and
 // two in one folder, a reader that goes away, a file size limit and a full
 // file system.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -197,6 +199,25 @@ TEST_P(TwoCopiesInOneFolder, SecondIsRefusedFirstFileStaysWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Writers, TwoCopiesInOneFolder,
                          ::testing::Values(kSkelda, kTessik, kRavelo), writer_name);
+
+// A device in place of the file is shared by every folder that links to it:
+// a lock on it (here the test's own) refuses no one.
+TEST(DeviceInPlaceOfTheFile, IsNotLocked) {
+    termtest::ScratchDir dir;
+    ASSERT_EQ(symlink("/dev/null", dir.file("prime0.txt").c_str()), 0);
+    const int held = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.timeout_seconds = 60;
+    const termtest::Result r = termtest::run(TESSIK_PATH, options);
+    close(held);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 0) << r.screen();
+    EXPECT_TRUE(same_text(console_text(r.output).substr(console_text(r.output).find('1')),
+                          reliability::tessik_listing()));
+}
 
 // ---- A reader that goes away ----------------------------------------------
 
