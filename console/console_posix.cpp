@@ -62,19 +62,24 @@ constexpr int ending_signals[] = {
 #endif
 };
 
-// Every signal the console layer may handle: the ending, the stop and SIGCONT.
+// The signals the console layer handles, bar SIGTTOU: the ending ones, SIGTSTP,
+// SIGTTIN and SIGCONT. SIGTTOU stays open: with it blocked a change of modes
+// would pass even when the process has just lost the foreground, under the
+// foreground job; open, it stops the process first, as job control means.
 sigset_t handled_signals() {
     sigset_t set;
     sigemptyset(&set);
     for (const int sig : ending_signals) sigaddset(&set, sig);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
     for (const int sig : stop_signals) sigaddset(&set, sig);
+    sigdelset(&set, SIGTTOU);
     sigaddset(&set, SIGCONT);
     return set;
 }
 
-// Blocks every handled signal while it lives, so that no handler sees the
-// console's state half changed.
+// Blocks the handled signals while it lives, so that no handler sees the
+// console's state half changed (a SIGTTOU stop in between finds the mode off,
+// and the handler that enters it once continued leaves its note standing).
 class SignalsHeld {
   public:
     SignalsHeld() {

@@ -263,14 +263,17 @@ int real_signal(const char* what) {
 // A job in a process group of its own, not the terminal's foreground: it must
 // neither change the modes (nor stop on SIGTTOU trying) nor see the line the
 // test types. Brought to the foreground as fg does (the terminal handed over,
-// then SIGCONT), it is in single-key mode and sees that line.
-int background() {
+// then SIGCONT), it is in single-key mode and sees that line. With SIGTTOU
+// ignored a change of modes from the background would not even stop it: it
+// would pass, under the foreground job.
+int background(bool ignore_ttou) {
     const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     int ready[2], go[2];
     if (tty < 0 || pipe(ready) != 0 || pipe(go) != 0) return 3;
     const pid_t child = fork();
     if (child == 0) {
         setpgid(0, 0);
+        if (ignore_ttou) signal(SIGTTOU, SIG_IGN);
         console::watch_keys();
         print_modes("background");
         std::printf("ready\n");
@@ -384,7 +387,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "ttou-stop") == 0) return stop_and_continue(SIGTTOU);
     if (std::strcmp(mode, "ttin-stop") == 0) return stop_and_continue(SIGTTIN);
     if (std::strcmp(mode, "real") == 0 && argc > 2) return real_signal(argv[2]);
-    if (std::strcmp(mode, "background") == 0) return background();
+    if (std::strcmp(mode, "background") == 0) return background(false);
+    if (std::strcmp(mode, "background-ttou-ignored") == 0) return background(true);
     if (std::strcmp(mode, "two-copies") == 0) return two_copies();
     if (std::strcmp(mode, "first-of-two") == 0) return first_of_two();
     if (std::strcmp(mode, "second-of-two") == 0 && argc > 3)

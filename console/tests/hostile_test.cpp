@@ -119,12 +119,14 @@ INSTANTIATE_TEST_SUITE_P(TtyStops, ConsoleStopSignal, ::testing::Values("ttou-st
                          });
 
 // In the background: modes untouched, no stop, the typed line no key; in the
-// foreground: single-key mode and the line waiting.
-TEST(ConsoleBackground, NoModesNoKeyUntilBroughtToTheForeground) {
+// foreground: single-key mode and the line waiting. Alike with SIGTTOU ignored.
+class ConsoleBackground : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ConsoleBackground, NoModesNoKeyUntilBroughtToTheForeground) {
     termtest::Options options;
     options.wait_for = "ready";
     options.keys_after = "x\n";
-    const termtest::Result result = probe({"background"}, options);
+    const termtest::Result result = probe({GetParam()}, options);
     EXPECT_EQ(result.exit_code(), 0) << result.screen();
     ASSERT_GE(result.rows.size(), 7u);
     EXPECT_EQ(result.rows[0], std::string("background: ") + line_modes);
@@ -135,6 +137,12 @@ TEST(ConsoleBackground, NoModesNoKeyUntilBroughtToTheForeground) {
     EXPECT_EQ(result.rows[5], "key: yes");
     EXPECT_EQ(result.rows[6], std::string("end: ") + line_modes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, ConsoleBackground,
+                         ::testing::Values("background", "background-ttou-ignored"),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "Plain" : "TtouIgnored");
+                         });
 
 // The first copy ends first: it gives back the line modes it took, and the
 // second, which found single-key mode on, gives back nothing.
