@@ -142,6 +142,23 @@ pid_t start_detached(const char* program, const std::string& dir) {
     return pid;
 }
 
+// Kills and reaps the process `pid` on the way out, unless reaped already:
+// no stopped copy outlives a failed test.
+class Reaper {
+  public:
+    explicit Reaper(pid_t pid) : pid_(pid) {}
+    ~Reaper() {
+        if (pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) != 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    Reaper(const Reaper&) = delete;
+    Reaper& operator=(const Reaper&) = delete;
+
+  private:
+    pid_t pid_;
+};
+
 // True when the process `pid` holds a lock, as /proc/locks lists them
 // ("1: FLOCK  ADVISORY  WRITE 4242 00:2a:17 0 EOF").
 bool holds_a_lock(pid_t pid) {
@@ -173,6 +190,7 @@ TEST_P(TwoCopiesInOneFolder, SecondIsRefusedFirstFileStaysWhole) {
     termtest::ScratchDir dir;
     const pid_t first = start_detached(writer.path, dir.path());
     ASSERT_GT(first, 0);
+    const Reaper reaper(first);
     ASSERT_TRUE(wait_until_writing(first, dir.file(writer.file)));
     ASSERT_EQ(kill(first, SIGSTOP), 0);
     int status = 0;
@@ -233,10 +251,9 @@ TEST_P(ReaderGone, EndsQuietlyBySigpipe) {
     const termtest::Result r = termtest::run(
         "/bin/sh", options, {"-c", "{ \"$0\"; echo \"status $?\" >&2; } | true", GetParam().path});
     ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(console_text(r.output).substr(console_text(r.output).find_last_not_of('\n') - 9),
-              "status 141\n")
-        << r.screen();
-    EXPECT_EQ(console_text(r.output).find("Chyba"), std::string::npos) << r.screen();
+    const std::string text = console_text(r.output);
+    EXPECT_TRUE(text.ends_with("status 141\n")) << r.screen();  // 128 + SIGPIPE (13)
+    EXPECT_EQ(text.find("Chyba"), std::string::npos) << r.screen();
     EXPECT_TRUE(r.line_mode());
 }
 
