@@ -233,8 +233,7 @@ TEST(DeviceInPlaceOfTheFile, IsNotLocked) {
     close(held);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 0) << r.screen();
-    EXPECT_TRUE(same_text(console_text(r.output).substr(console_text(r.output).find('1')),
-                          reliability::tessik_listing()));
+    EXPECT_TRUE(same_text(console_text(r.output), reliability::tessik_listing()));
 }
 
 // ---- A reader that goes away ----------------------------------------------
