@@ -202,13 +202,13 @@ TEST_P(TwoCopiesInOneFolder, SecondIsRefusedFirstFileStaysWhole) {
     options.workdir = dir.path();
     options.timeout_seconds = 60;
     const termtest::Result second = termtest::run(writer.path, options);
-    kill(first, SIGCONT);
     ASSERT_FALSE(second.timed_out);
     EXPECT_EQ(second.exit_code(), 1);
     EXPECT_EQ(second.output, std::string("Chyba otevreni souboru ") + writer.file +
                                  ": soubor uz zapisuje jina kopie programu\r\n")
         << "only that line, the screen not cleared";
     EXPECT_TRUE(file_text(dir.file(writer.file)) == before) << "the second copy changed the file";
+    kill(first, SIGCONT);  // only now: the first copy goes on writing
 
     ASSERT_EQ(waitpid(first, &status, 0), first);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
