@@ -101,13 +101,11 @@ void prepare(Launch& launch, const std::string& program, const Options& options,
     _exit(127);
 }
 
-// The signals a program starts with at their defaults, whatever the test runner set.
-constexpr int kResetSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGABRT, SIGTSTP,
-                                 SIGCONT, SIGPIPE, SIGTTIN, SIGTTOU, SIGCHLD};
-
-// In the child: the signal state of a fresh login, whatever the test runner set.
+// In the child: the signal state of a fresh login, whatever the test runner set
+// (a runner started from Python ignores SIGPIPE and SIGXFSZ, for one). SIGKILL
+// and SIGSTOP refuse, and are at their defaults anyway.
 void reset_signals() {
-    for (const int sig : kResetSignals) signal(sig, SIG_DFL);
+    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -261,15 +259,17 @@ std::string join_rows(const std::vector<std::string>& rows) {
 class Trigger {
   public:
     explicit Trigger(const Options& options)
-        : options_(options), pending_(!options.keys_after.empty() || options.signal_after != 0) {}
+        : options_(options),
+          pending_(!options.keys_after.empty() || options.signal_after != 0 || options.hang_up) {}
 
     // Sends the signal, then the keys, once the awaited text has appeared on
-    // the screen or in the output.
-    void check(const Emulator& emulator, const std::string& output, pid_t pid, int master) {
-        if (!pending_ || output.empty() || !seen(emulator, output)) return;
+    // the screen or in the output; true when the terminal is to hang up now.
+    bool check(const Emulator& emulator, const std::string& output, pid_t pid, int master) {
+        if (!pending_ || output.empty() || !seen(emulator, output)) return false;
         pending_ = false;
         if (options_.signal_after != 0) kill(pid, options_.signal_after);
         write_all(master, options_.keys_after);
+        return options_.hang_up;
     }
 
   private:
@@ -294,10 +294,22 @@ int millis_until(Clock::time_point deadline) {
     return left < 0 ? 0 : static_cast<int>(left);
 }
 
+// Waits for the program to end, killing it when the deadline passes.
+void wait_until(pid_t pid, Clock::time_point deadline, Result& result) {
+    while (waitpid(pid, &result.wait_status, WNOHANG) != pid) {
+        if (!result.timed_out && Clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            result.timed_out = true;
+        }
+        usleep(5000);
+    }
+}
+
 // Reads the master until the program and everything holding the terminal is
 // gone (EIO), or, once the program has been reaped, until the output stops.
-// Kills the program when the deadline passes.
-void pump(int master, pid_t pid, const Options& options, Emulator& emulator, Result& result) {
+// Kills the program when the deadline passes. Closes the master (-1) for a
+// hang-up.
+void pump(int& master, pid_t pid, const Options& options, Emulator& emulator, Result& result) {
     Trigger trigger(options);
     const auto deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
     bool reaped = false;
@@ -320,7 +332,12 @@ void pump(int master, pid_t pid, const Options& options, Emulator& emulator, Res
             if (n <= 0) break;  // EIO: no one holds the terminal any more
             result.output.append(buffer, static_cast<std::size_t>(n));
             emulator.feed(buffer, static_cast<std::size_t>(n));
-            if (!reaped) trigger.check(emulator, result.output, pid, master);
+            if (!reaped && trigger.check(emulator, result.output, pid, master)) {
+                close(master);
+                master = -1;
+                wait_until(pid, deadline, result);
+                return;
+            }
             continue;
         }
         if (reaped) break;  // the program has ended and its output has stopped
@@ -366,8 +383,10 @@ Result run_in_terminal(const Launch& launch, const Options& options) {
     close(go[1]);
     Emulator emulator;
     pump(master, pid, options, emulator, result);
-    tcgetattr(master, &result.modes);
-    close(master);
+    if (master >= 0) {
+        tcgetattr(master, &result.modes);
+        close(master);
+    }
     result.rows = emulator.rows();
     const VTermPos cursor = emulator.cursor();
     result.cursor_row = cursor.row + 1;
@@ -475,10 +494,9 @@ pid_t spawn_detached(const Launch& launch, const Options& options, int out, int 
     if (options.stdout_closed) posix_spawn_file_actions_addclose(&files, STDOUT_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
+    sigset_t none, defaults;  // every signal at its default, none blocked, as reset_signals
     sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (const int sig : kResetSignals) sigaddset(&defaults, sig);
+    sigfillset(&defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes,
@@ -526,6 +544,23 @@ Result run(const std::string& program, const Options& options,
     if (!options.no_terminal) return run_in_terminal(launch, options);
     const auto start = [&](int out, int err) { return spawn_detached(launch, options, out, err); };
     return run_piped(start, options.timeout_seconds);
+}
+
+Started::Started(const std::string& program, const Options& options,
+                 const std::vector<std::string>& args) {
+    Launch launch;
+    prepare(launch, program, options, args);
+    std::fflush(nullptr);
+    const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null_fd < 0) return;
+    pid_ = spawn_detached(launch, options, null_fd, STDERR_FILENO);
+    close(null_fd);
+}
+
+Started::~Started() {
+    if (pid_ <= 0 || waitpid(pid_, nullptr, WNOHANG) != 0) return;  // reaped, or just now
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
 }
 
 Result run_child(const std::function<void()>& body, int timeout_seconds) {

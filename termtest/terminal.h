@@ -27,6 +27,9 @@ struct Options {
                                    // before signal_after and keys_after
     std::string keys_after;        // written once wait_for (or, if empty, any output) appeared
     int signal_after = 0;          // sent to the program then (0 = none), before keys_after
+    bool hang_up = false;          // the terminal closed then, after keys_after, as a closed
+                                   // window does (the program gets SIGHUP); the result then
+                                   // holds the screen up to that moment and no modes
     std::string stdout_file;       // standard output redirected to this file ("" = the
                                    // terminal); a relative name is taken from workdir
     bool stdout_closed = false;    // standard output closed before exec
@@ -66,6 +69,23 @@ struct Result {
 // may be made from several threads at once.
 Result run(const std::string& program, const Options& options = {},
            const std::vector<std::string>& args = {});
+
+// A program started as `run` starts it without a terminal (standard output
+// discarded, standard error the test's), which runs on while the test goes on;
+// the test waits for it through pid(). Killed and reaped when destroyed, unless
+// it has been reaped already.
+class Started {
+  public:
+    Started(const std::string& program, const Options& options,
+            const std::vector<std::string>& args = {});
+    ~Started();
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+    pid_t pid() const { return pid_; }  // not above 0 when it could not start
+
+  private:
+    pid_t pid_ = -1;
+};
 
 // Runs `body` in a forked child of a single-threaded test, standard output and
 // error collected into `output` and `errors`; the child ends with status 0 when

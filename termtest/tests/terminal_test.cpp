@@ -158,6 +158,24 @@ TEST(Terminal, TestHeapVariablesComeFromTheOptionsOnly) {
     unsetenv("NUMERO_FAIL_ALLOC");
 }
 
+// A started program runs on in its folder while the test goes on, and is
+// killed and reaped with the object.
+TEST(Terminal, StartedProgramRunsOnUntilDestroyed) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    pid_t pid = 0;
+    {
+        const termtest::Started started("/bin/sh", options, {"-c", "echo up > f; exec sleep 30"});
+        pid = started.pid();
+        ASSERT_GT(pid, 0);
+        for (int i = 0; i < 5000 && termtest::read_file(dir.file("f")) != "up\n"; ++i) usleep(1000);
+        EXPECT_EQ(termtest::read_file(dir.file("f")), "up\n");
+        EXPECT_EQ(kill(pid, 0), 0) << "still running";
+    }
+    EXPECT_NE(kill(pid, 0), 0) << "killed and reaped";
+}
+
 TEST(Terminal, ChildRunsTheFunction) {
     const termtest::Result ended = termtest::run_child([] {
         std::printf("from the child");
