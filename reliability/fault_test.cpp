@@ -11,68 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "reliability/programs.h"
 #include "termtest/expected.h"
 #include "termtest/terminal.h"
 
 namespace {
 
 using expected::same_text;
+using reliability::kLumbra;
+using reliability::kMordan;
+using reliability::kQuenby;
+using reliability::kRavelo;
+using reliability::kRaveloFull;
+using reliability::kSkelda;
+using reliability::kTessik;
+using reliability::Program;
+using reliability::program_name;
 using termtest::console_text;
 using termtest::read_file;
-
-std::string ravelo_primes() {
-    return expected::kRaveloShortPrimes;
-}
-
-std::string ravelo_full_primes() {
-    return expected::kRaveloPrimes;
-}
-
-// One of the programs, with what a whole run leaves in its output file.
-struct Program {
-    const char* name;
-    const char* path;
-    const char* file;               // the output file, or nullptr
-    std::string (*correct_file)();  // what a whole run leaves in it
-    const char* last_line;          // the console line before a failed write is reported
-    std::string (*direct_text)();   // what it writes straight to the console, or nullptr
-};
-
-void PrintTo(const Program& program, std::ostream* os) {
-    *os << program.name;
-}
-
-std::string program_name(const ::testing::TestParamInfo<Program>& info) {
-    return info.param.name;
-}
-
-// skelda writes its table at the end, tessik and ravelo each line as it comes:
-// tessik's first line, 1, and ravelo's first prime, 2^80 + 13, fail. skelda's
-// bars and mordan's digits go straight to the console.
-std::string skelda_bars() {
-    return "||";
-}
-
-const Program kQuenby{"quenby", QUENBY_PATH, nullptr, nullptr, nullptr, nullptr};
-const Program kLumbra{"lumbra", LUMBRA_PATH, nullptr, nullptr, nullptr, nullptr};
-const Program kMordan{"mordan", MORDAN_PATH, nullptr, nullptr, nullptr, expected::mordan_digits};
-const Program kSkelda{"skelda",
-                      SKELDA_PATH,
-                      "prime.txt",
-                      expected::skelda_table,
-                      "Pisu prvocisla do souboru PRIME.TXT.",
-                      skelda_bars};
-const Program kTessik{"tessik", TESSIK_PATH, "prime0.txt", expected::tessik_listing, "1", nullptr};
-const Program kRavelo{"ravelo",
-                      RAVELO_SHORT_PATH,
-                      "prime3.txt",
-                      ravelo_primes,
-                      "!!cislo 1208925819614629174706189 je prvocislo",
-                      nullptr};
-// The whole range with the clock standing still: with the real clock, a run in
-// one of the 6 seconds of 65536 that draw the base 1024 finds 2^80 + 1 too.
-const Program kRaveloFull{
-    "ravelo_full", RAVELO_FIXED_CLOCK_PATH, "prime3.txt", ravelo_full_primes, nullptr, nullptr};
 
 // Writes `text` to the file `path`; false when it cannot.
 bool write_file(const std::string& path, const std::string& text) {
@@ -82,12 +38,12 @@ bool write_file(const std::string& path, const std::string& text) {
     return std::fclose(f) == 0 && written;
 }
 
-// Runs `program` in `dir` as the user nobody (see run_unprivileged.cpp), for
-// whom file permissions count.
+// Runs `program` in `dir` as the user nobody, for whom file permissions count.
 termtest::Result run_unprivileged(const Program& program, const termtest::ScratchDir& dir) {
     termtest::Options options;
     options.workdir = dir.path();
-    return termtest::run(RUN_UNPRIVILEGED_PATH, options, {program.path});
+    options.unprivileged = true;
+    return termtest::run(program.path, options);
 }
 
 // An output file that cannot be opened ends the program at once with status 1,

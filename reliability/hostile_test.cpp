@@ -1,8 +1,7 @@
 // The file-writing programs under hostile conditions, in a real terminal: the
-// terminal hung up mid-run, a background job, two copies on one terminal and
-// two in one folder, a reader that goes away, a file size limit and a full
-// file system.
-#include <fcntl.h>
+// terminal hung up mid-run, two copies in one folder, a reader that goes away,
+// a file size limit and a full file system. tessik's own runs in the
+// background, beside another copy and on a device are in tessik/tests.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -20,37 +19,20 @@
 #include <string>
 #include <thread>
 
+#include "reliability/programs.h"
 #include "termtest/expected.h"
 #include "termtest/terminal.h"
 
 namespace {
 
 using expected::same_text;
+using reliability::kRavelo;
+using reliability::kSkelda;
+using reliability::kTessik;
+using reliability::Program;
+using reliability::program_name;
 using termtest::console_text;
 using termtest::read_file;
-
-struct Writer {
-    const char* name;
-    const char* path;
-    const char* file;               // its output file
-    std::string (*correct_file)();  // what a whole run leaves in it
-};
-
-void PrintTo(const Writer& writer, std::ostream* os) {
-    *os << writer.name;
-}
-
-std::string writer_name(const ::testing::TestParamInfo<Writer>& info) {
-    return info.param.name;
-}
-
-std::string ravelo_short_primes() {
-    return expected::kRaveloShortPrimes;
-}
-
-const Writer kSkelda{"skelda", SKELDA_PATH, "prime.txt", expected::skelda_table};
-const Writer kTessik{"tessik", TESSIK_PATH, "prime0.txt", expected::tessik_listing};
-const Writer kRavelo{"ravelo", RAVELO_SHORT_PATH, "prime3.txt", ravelo_short_primes};
 
 // The clear-screen sequence: the program has opened its file and taken the
 // console by the time it sends it.
@@ -62,10 +44,10 @@ constexpr const char kCleared[] = "\x1b[2J";
 // the run goes on to its end as if no console had ever been there. (The shell's
 // trap ignores SIGHUP as nohup does; nohup itself would close the terminal's
 // last descriptors for a moment, which ends the harness's reading early.)
-class HangUp : public ::testing::TestWithParam<Writer> {};
+class HangUp : public ::testing::TestWithParam<Program> {};
 
 TEST_P(HangUp, RunCompletesAndTheFileIsWhole) {
-    const Writer& writer = GetParam();
+    const Program& writer = GetParam();
     termtest::ScratchDir dir;
     termtest::Options options;
     options.workdir = dir.path();
@@ -86,48 +68,7 @@ TEST_P(HangUp, RunCompletesAndTheFileIsWhole) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyWatchers, HangUp, ::testing::Values(kTessik, kRavelo), writer_name);
-
-// ---- A background job ------------------------------------------------------
-
-// `tessik &` under job control: no stop for changing modes, and the line typed
-// meanwhile is not a key for it; the listing is whole.
-TEST(BackgroundJob, RunsToItsEnd) {
-    termtest::ScratchDir dir;
-    termtest::Options options;
-    options.workdir = dir.path();
-    options.keys_after = "q\n";
-    options.timeout_seconds = 60;
-    const termtest::Result r = termtest::run(RUN_IN_BACKGROUND_PATH, options, {TESSIK_PATH});
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code(), 0) << r.screen();
-    EXPECT_TRUE(same_text(read_file(dir.file("prime0.txt")), expected::tessik_listing()));
-    EXPECT_TRUE(r.line_mode());
-}
-
-// ---- Two copies ------------------------------------------------------------
-
-// `dash -c 'tessik >a & sleep 0.1; tessik >b & wait'`, each copy in a folder of
-// its own: the terminal ends in line mode, both lists whole.
-TEST(TwoCopies, OnOneTerminalLeaveItInLineMode) {
-    termtest::ScratchDir dir;
-    ASSERT_EQ(mkdir(dir.file("one").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(dir.file("two").c_str(), 0755), 0);
-    termtest::Options options;
-    options.workdir = dir.path();
-    options.timeout_seconds = 60;
-    const std::string script =
-        "(cd one && exec \"$0\" >a) & sleep 0.1; (cd two && exec \"$0\" >b) & wait";
-    const termtest::Result r = termtest::run("/bin/sh", options, {"-c", script, TESSIK_PATH});
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code(), 0);
-    EXPECT_TRUE(r.line_mode());
-    for (const char* folder : {"one", "two"}) {
-        EXPECT_TRUE(
-            same_text(read_file(dir.file(folder) + "/prime0.txt"), expected::tessik_listing()))
-            << folder;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(KeyWatchers, HangUp, ::testing::Values(kTessik, kRavelo), program_name);
 
 // True when the process `pid` holds a lock, as /proc/locks lists them
 // ("1: FLOCK  ADVISORY  WRITE 4242 00:2a:17 0 EOF").
@@ -154,10 +95,10 @@ bool wait_until_writing(pid_t pid, const std::string& path) {
 // A second copy started while the first writes in the same folder (held
 // stopped meanwhile) is refused before it empties the file; the first, let go
 // on, leaves its file whole.
-class TwoCopiesInOneFolder : public ::testing::TestWithParam<Writer> {};
+class TwoCopiesInOneFolder : public ::testing::TestWithParam<Program> {};
 
 TEST_P(TwoCopiesInOneFolder, SecondIsRefusedFirstFileStaysWhole) {
-    const Writer& writer = GetParam();
+    const Program& writer = GetParam();
     termtest::ScratchDir dir;
     termtest::Options detached;
     detached.workdir = dir.path();
@@ -190,31 +131,13 @@ TEST_P(TwoCopiesInOneFolder, SecondIsRefusedFirstFileStaysWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, TwoCopiesInOneFolder,
-                         ::testing::Values(kSkelda, kTessik, kRavelo), writer_name);
-
-// A device in place of the file is shared by every folder that links to it:
-// a lock on it (here the test's own) refuses no one.
-TEST(DeviceInPlaceOfTheFile, IsNotLocked) {
-    termtest::ScratchDir dir;
-    ASSERT_EQ(symlink("/dev/null", dir.file("prime0.txt").c_str()), 0);
-    const int held = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-    termtest::Options options;
-    options.workdir = dir.path();
-    options.timeout_seconds = 60;
-    const termtest::Result r = termtest::run(TESSIK_PATH, options);
-    close(held);
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code(), 0) << r.screen();
-    EXPECT_TRUE(same_text(console_text(r.output), expected::tessik_listing()));
-}
+                         ::testing::Values(kSkelda, kTessik, kRavelo), program_name);
 
 // ---- A reader that goes away ----------------------------------------------
 
 // `program | true`: the program ends by SIGPIPE (status 141 in the shell),
 // without a word, and gives the terminal back in line mode.
-class ReaderGone : public ::testing::TestWithParam<Writer> {};
+class ReaderGone : public ::testing::TestWithParam<Program> {};
 
 TEST_P(ReaderGone, EndsQuietlyBySigpipe) {
     termtest::ScratchDir dir;
@@ -230,7 +153,8 @@ TEST_P(ReaderGone, EndsQuietlyBySigpipe) {
     EXPECT_TRUE(r.line_mode());
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyWatchers, ReaderGone, ::testing::Values(kTessik, kRavelo), writer_name);
+INSTANTIATE_TEST_SUITE_P(KeyWatchers, ReaderGone, ::testing::Values(kTessik, kRavelo),
+                         program_name);
 
 // ---- Files that cannot grow ------------------------------------------------
 
@@ -241,7 +165,7 @@ std::string whole_lines_within(const std::string& text, std::size_t bytes) {
 }
 
 struct Limit {
-    Writer writer;
+    Program writer;
     std::size_t bytes;  // inside a line of the whole file
 };
 
@@ -251,7 +175,7 @@ void PrintTo(const Limit& limit, std::ostream* os) {
 
 // A failed write leaves the file cut back to its last whole line, with the
 // report and status 1.
-void expect_cut_back(const termtest::Result& r, const Writer& writer, const std::string& file,
+void expect_cut_back(const termtest::Result& r, const Program& writer, const std::string& file,
                      const std::string& expected) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 1) << r.screen();
@@ -269,8 +193,8 @@ TEST_P(FileSizeLimit, FileEndsWithAWholeLine) {
     termtest::Options options;
     options.workdir = dir.path();
     options.timeout_seconds = 120;
-    const termtest::Result r = termtest::run(LIMIT_FILE_SIZE_PATH, options,
-                                             {std::to_string(limit.bytes), limit.writer.path});
+    options.file_size_limit = limit.bytes;
+    const termtest::Result r = termtest::run(limit.writer.path, options);
     const std::string correct = limit.writer.correct_file();
     ASSERT_NE(correct[limit.bytes - 1], '\n') << "the limit must fall inside a line";
     expect_cut_back(r, limit.writer, read_file(dir.file(limit.writer.file)).value_or("(no file)"),

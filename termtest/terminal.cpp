@@ -3,12 +3,16 @@
 #include "termtest/terminal.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -37,6 +41,8 @@ struct Launch {
     std::vector<std::string> env_text;
     std::vector<char*> argv;
     std::vector<char*> envp;
+    uid_t nobody_uid = 65534;  // the user and group of an unprivileged run
+    gid_t nobody_gid = 65534;
 };
 
 // The name part of a "NAME=value" entry.
@@ -89,6 +95,10 @@ void prepare(Launch& launch, const std::string& program, const Options& options,
     launch.argv.push_back(nullptr);
     for (std::string& e : launch.env_text) launch.envp.push_back(e.data());
     launch.envp.push_back(nullptr);
+    if (const struct passwd* nobody = getpwnam("nobody")) {
+        launch.nobody_uid = nobody->pw_uid;
+        launch.nobody_gid = nobody->pw_gid;
+    }
 }
 
 // In the child: a message on standard error, then the end with status 127.
@@ -111,7 +121,30 @@ void reset_signals() {
     sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// In the child: working folder, standard output, then exec.
+// In the child: no file grows past `bytes`, and a write past it fails instead
+// of ending the program by SIGXFSZ.
+void limit_file_size(std::uint64_t bytes) {
+    const struct rlimit limit { bytes, bytes };
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) child_fail("setrlimit");
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+// In the child: opens the program while still root, gives up root for nobody's
+// user and group (no supplementary groups), then runs the program. Not root:
+// runs it as it is.
+[[noreturn]] void exec_unprivileged(const Launch& launch) {
+    if (geteuid() != 0) execve(launch.argv[0], launch.argv.data(), launch.envp.data());
+    const int program = open(launch.argv[0], O_RDONLY | O_CLOEXEC);
+    if (program < 0) child_fail("open");
+    if (setgroups(0, nullptr) != 0) child_fail("setgroups");
+    if (setgid(launch.nobody_gid) != 0) child_fail("setgid");
+    if (setuid(launch.nobody_uid) != 0) child_fail("setuid");
+    if (setuid(0) == 0) child_fail("giving up root");
+    fexecve(program, launch.argv.data(), launch.envp.data());
+    child_fail("exec");
+}
+
+// In the child: working folder, standard output, limits, then exec.
 [[noreturn]] void exec_program(const Options& options, const Launch& launch) {
     reset_signals();
     if (!options.workdir.empty() && chdir(options.workdir.c_str()) != 0) child_fail("chdir");
@@ -122,8 +155,41 @@ void reset_signals() {
         close(fd);
     }
     if (options.stdout_closed) close(STDOUT_FILENO);
+    if (options.file_size_limit != 0) limit_file_size(options.file_size_limit);
+    if (options.unprivileged) exec_unprivileged(launch);
     execve(launch.argv[0], launch.argv.data(), launch.envp.data());
     child_fail("exec");
+}
+
+// In the child, the terminal's session leader: runs the program as a shell
+// with job control runs `program &`, in a process group of its own, and waits
+// for it. Ends with its exit status or 128 + the signal that ended it; should
+// it stop, kills it and ends with 125.
+[[noreturn]] void run_as_job(const Options& options, const Launch& launch) {
+    reset_signals();
+    const pid_t parent = getpid();
+    const pid_t job = fork();
+    if (job < 0) child_fail("fork");
+    if (job == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);  // a run killed at its deadline takes the job along
+        if (getppid() != parent) _exit(127);
+        exec_program(options, launch);
+    }
+    setpgid(job, job);  // either side may come first, as in a shell
+    int status = 0;
+    while (waitpid(job, &status, WUNTRACED) < 0) {
+        if (errno != EINTR) child_fail("waitpid");
+    }
+    if (WIFSTOPPED(status)) {
+        const char message[] = "termtest: the background job stopped\n";
+        if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
+        }
+        kill(job, SIGKILL);
+        waitpid(job, &status, 0);
+        _exit(125);
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
 // In the child: lets the terminal's line discipline take in the keys typed
@@ -375,6 +441,7 @@ Result run_in_terminal(const Launch& launch, const Options& options) {
         while (read(go[0], &c, 1) < 0 && errno == EINTR) {
         }
         settle_input();
+        if (options.background) run_as_job(options, launch);
         exec_program(options, launch);
     }
     fcntl(master, F_SETFD, FD_CLOEXEC);  // no later child may hold this terminal open
@@ -480,6 +547,11 @@ Result run_piped(const std::function<pid_t(int out, int err)>& start, int timeou
 // signals as in a fresh login. posix_spawn, not fork: many runs at once from
 // the threads of a sweep would queue on the copies of the test's memory map.
 pid_t spawn_detached(const Launch& launch, const Options& options, int out, int err) {
+    if (options.background || options.file_size_limit != 0 || options.unprivileged) {
+        std::fputs("termtest: background, file_size_limit and unprivileged need a terminal\n",
+                   stderr);
+        return -1;
+    }
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     if (!options.workdir.empty())

@@ -38,6 +38,21 @@ struct Options {
                                    // rows stay empty
     std::vector<std::string> env;  // extra "NAME=value" entries for the program
     int timeout_seconds = 300;     // killed (SIGKILL) after this long; `timed_out` tells
+    // For a run in the terminal only:
+    bool background = false;  // run as a shell with job control runs `program &`: in a
+                              // process group of its own, not the terminal's foreground
+                              // group; the run ends with the program's exit status, or 128
+                              // + the signal that ended it, as the shell reports a job.
+                              // Should the program stop, it is killed and the run ends
+                              // with status 125, saying so on the terminal. signal_after
+                              // then reaches the waiting parent, not the program
+    std::uint64_t file_size_limit = 0;  // no file may grow past this many bytes (0: no
+                                        // limit), as after `ulimit -f`, with SIGXFSZ
+                                        // ignored: a write past it fails (EFBIG) after
+                                        // writing what still fits
+    bool unprivileged = false;          // run as the user nobody when the test runs as root, so
+                                        // that file permissions count (the program is opened
+                                        // while still root)
     // For a program linked with the test heap (numero/tests/failing_heap.h):
     std::uint64_t fail_allocation = 0;  // this allocation fails (1: the first; 0: none)
     std::string allocation_stats;       // the heap's totals are written to this file

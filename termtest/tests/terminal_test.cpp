@@ -109,6 +109,62 @@ TEST(Terminal, ClosedStdout) {
     EXPECT_NE(result.screen().find("failed"), std::string::npos) << result.screen();
 }
 
+// /proc/self/stat of the awk started by the shell: its process group (field 5)
+// against the terminal's foreground group (field 8).
+constexpr char kWhichGroup[] =
+    "awk '{ print ($5 == $8 ? \"foreground\" : \"background\") }' /proc/self/stat";
+
+TEST(Terminal, BackgroundRunIsNotInTheForegroundGroup) {
+    termtest::Options options;
+    EXPECT_EQ(shell(kWhichGroup, options).rows[0], "foreground");
+    options.background = true;
+    const termtest::Result result = shell(std::string(kWhichGroup) + "; exit 3", options);
+    EXPECT_EQ(result.rows[0], "background");
+    EXPECT_EQ(result.exit_code(), 3);
+    EXPECT_EQ(shell("kill -TERM $$", options).exit_code(), 128 + SIGTERM);
+}
+
+// Changing the modes from the background stops the job (SIGTTOU): it is killed.
+TEST(Terminal, BackgroundJobThatStopsIsKilled) {
+    termtest::Options options;
+    options.background = true;
+    const termtest::Result result = shell("stty -echo; echo not stopped", options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code(), 125);
+    EXPECT_EQ(result.rows[0], "termtest: the background job stopped");
+    EXPECT_TRUE(result.line_mode()) << "the stopped job changed the modes";
+}
+
+// A write past the limit fails after writing what fits; the shell lives on.
+TEST(Terminal, FileSizeLimit) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.file_size_limit = 4;
+    const termtest::Result result =
+        shell("printf 0123456789 > f 2>/dev/null; echo \"status $?\"", options);
+    EXPECT_EQ(result.exit_code(), 0);
+    EXPECT_EQ(result.rows[0], "status 1");
+    EXPECT_EQ(termtest::read_file(dir.file("f")), "0123");
+}
+
+TEST(Terminal, UnprivilegedRunIsNobody) {
+    if (geteuid() != 0) GTEST_SKIP() << "not root: runs are unprivileged anyway";
+    termtest::Options options;
+    options.unprivileged = true;
+    const termtest::Result result = shell("id -un; id -Gn", options);
+    EXPECT_EQ(result.exit_code(), 0);
+    EXPECT_EQ(result.rows[0], "nobody");
+    EXPECT_EQ(result.rows[1], "nogroup");
+}
+
+TEST(Terminal, TerminalOnlyOptionsRefuseADetachedRun) {
+    termtest::Options options;
+    options.no_terminal = true;
+    options.background = true;
+    EXPECT_EQ(shell("exit 0", options).wait_status, -1);
+}
+
 TEST(Terminal, NoTerminalHasNoControllingTerminal) {
     termtest::ScratchDir dir;
     termtest::Options options;

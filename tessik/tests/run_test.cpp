@@ -1,7 +1,12 @@
 // tessik end to end in a real terminal: the listing on the console and in
-// "prime0.txt", the key that ends it early and the modes. The file faults, the
-// signals and the run without a terminal are in reliability/fault_test.cpp.
+// "prime0.txt", the key that ends it early and the modes, as a background job,
+// beside another copy and on a device. The faults every writer shares are in
+// reliability/.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -104,6 +109,63 @@ TEST(TessikRun, KeyStaysUnread) {
     const termtest::Result r = termtest::run("/bin/sh", options, {"-c", script, program});
     ASSERT_FALSE(r.timed_out);
     EXPECT_NE(r.screen().find("[status 0 key x]"), std::string::npos) << r.screen();
+}
+
+// `tessik &` under job control: no stop for changing modes, and the line typed
+// meanwhile is not a key for it; the listing is whole.
+TEST(TessikRun, AsABackgroundJobRunsToItsEnd) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.keys_after = "q\n";
+    options.background = true;
+    options.timeout_seconds = 60;
+    const termtest::Result r = termtest::run(program, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 0) << r.screen();
+    EXPECT_TRUE(expected::same_text(termtest::read_file(dir.file("prime0.txt")),
+                                    expected::tessik_listing()));
+    EXPECT_TRUE(r.line_mode());
+}
+
+// `dash -c 'tessik >a & sleep 0.1; tessik >b & wait'`, each copy in a folder of
+// its own: the terminal ends in line mode, both lists whole.
+TEST(TessikRun, TwoCopiesOnOneTerminalLeaveItInLineMode) {
+    termtest::ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.file("one").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("two").c_str(), 0755), 0);
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.timeout_seconds = 60;
+    const std::string script =
+        "(cd one && exec \"$0\" >a) & sleep 0.1; (cd two && exec \"$0\" >b) & wait";
+    const termtest::Result r = termtest::run("/bin/sh", options, {"-c", script, program});
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 0);
+    EXPECT_TRUE(r.line_mode());
+    for (const char* folder : {"one", "two"}) {
+        EXPECT_TRUE(expected::same_text(termtest::read_file(dir.file(folder) + "/prime0.txt"),
+                                        expected::tessik_listing()))
+            << folder;
+    }
+}
+
+// A device in place of the file is shared by every folder that links to it:
+// a lock on it (here the test's own) refuses no one.
+TEST(TessikRun, DeviceInPlaceOfTheFileIsNotLocked) {
+    termtest::ScratchDir dir;
+    ASSERT_EQ(symlink("/dev/null", dir.file("prime0.txt").c_str()), 0);
+    const int held = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.timeout_seconds = 60;
+    const termtest::Result r = termtest::run(program, options);
+    close(held);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 0) << r.screen();
+    EXPECT_TRUE(expected::same_text(termtest::console_text(r.output), expected::tessik_listing()));
 }
 
 }  // namespace
