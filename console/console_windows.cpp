@@ -1,0 +1,261 @@
+// The text console on a Windows console.
+//
+// The console is the process's console, opened as CONOUT$ and CONIN$ on first
+// use, whatever standard output is. Screen control goes as virtual-terminal
+// sequences where the console takes them, else through the console's own
+// calls. All state (the handles, the saved modes) lives in this file; the
+// control handler runs on a thread of its own and only puts the saved modes
+// back.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/console.h"
+
+namespace console {
+namespace {
+
+HANDLE screen = INVALID_HANDLE_VALUE;    // CONOUT$, or INVALID_HANDLE_VALUE: no console
+HANDLE keyboard = INVALID_HANDLE_VALUE;  // CONIN$ once single-key mode was tried
+bool screen_opened = false;
+bool sequences = false;       // the console takes virtual-terminal sequences
+DWORD saved_output_mode = 0;  // the output mode found before sequences were on
+DWORD saved_input_mode = 0;   // the input mode found when single-key mode began
+volatile LONG output_mode_changed = 0;
+volatile LONG key_mode_on = 0;
+
+// Opens the console device `name` ("CONOUT$" or "CONIN$") and returns it, or
+// INVALID_HANDLE_VALUE when the process has no console.
+HANDLE open_console(const char* name) {
+    const HANDLE handle =
+        CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    DWORD mode = 0;
+    if (handle != INVALID_HANDLE_VALUE && !GetConsoleMode(handle, &mode)) {
+        CloseHandle(handle);
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
+// Puts the saved modes back; safe from the control handler's thread.
+void restore_modes() {
+    if (key_mode_on) SetConsoleMode(keyboard, saved_input_mode);
+    if (output_mode_changed) SetConsoleMode(screen, saved_output_mode);
+}
+
+// Every console event ends the program (the default handler runs next): the
+// modes come back first. The exit status stays the system's.
+BOOL WINAPI on_console_event(DWORD) {
+    restore_modes();
+    return FALSE;
+}
+
+// Registers the ways out that restore the modes: the normal end, exit, and
+// Ctrl-C, Ctrl-Break, closing the window, logoff and shutdown. Once only.
+void take_ways_out() {
+    static bool taken = false;
+    if (taken) return;
+    taken = true;
+    std::atexit(restore_modes);
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+// Switches virtual-terminal sequences on for the output buffer, if it takes them.
+void enable_sequences() {
+    DWORD mode = 0;
+    if (!GetConsoleMode(screen, &mode)) return;
+    if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+        sequences = true;
+        return;
+    }
+    take_ways_out();
+    saved_output_mode = mode;
+    output_mode_changed = 1;  // before the change: a Ctrl-C right after it must undo it
+    sequences = SetConsoleMode(screen, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    if (!sequences) output_mode_changed = 0;
+}
+
+// The console's output buffer, opening it on the first call; INVALID_HANDLE_VALUE
+// when the process has no console.
+HANDLE console_out() {
+    if (!screen_opened) {
+        screen_opened = true;
+        screen = open_console("CONOUT$");
+        if (screen != INVALID_HANDLE_VALUE) enable_sequences();
+    }
+    return screen;
+}
+
+// Writes all of `text` to the console, giving up on an error.
+void write_all(HANDLE out, const char* text, std::size_t length) {
+    while (length > 0) {
+        const DWORD chunk = length > 16384 ? 16384 : static_cast<DWORD>(length);
+        DWORD written = 0;
+        if (!WriteConsoleA(out, text, chunk, &written, nullptr) || written == 0) return;
+        text += written;
+        length -= written;
+    }
+}
+
+// The visible window of the output buffer (a buffer is taller than its
+// window); false when it cannot be read.
+bool visible_window(HANDLE out, CONSOLE_SCREEN_BUFFER_INFO& info) {
+    return GetConsoleScreenBufferInfo(out, &info) != 0;
+}
+
+// Clears the visible window and homes the cursor with the console's own calls.
+void clear_window(HANDLE out) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!visible_window(out, info)) return;
+    const SMALL_RECT window = info.srWindow;
+    const DWORD cells =
+        static_cast<DWORD>(window.Bottom - window.Top + 1) * static_cast<DWORD>(info.dwSize.X);
+    const COORD first_cell = {0, window.Top};
+    DWORD done = 0;
+    FillConsoleOutputCharacterA(out, ' ', cells, first_cell, &done);
+    FillConsoleOutputAttribute(out, info.wAttributes, cells, first_cell, &done);
+    SetConsoleCursorPosition(out, COORD{window.Left, window.Top});
+}
+
+// Places the cursor at `column`, `row` of the visible window (both from 1).
+void place_in_window(HANDLE out, int column, int row) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!visible_window(out, info)) return;
+    const COORD cell = {static_cast<SHORT>(info.srWindow.Left + column - 1),
+                        static_cast<SHORT>(info.srWindow.Top + row - 1)};
+    SetConsoleCursorPosition(out, cell);
+}
+
+// True for a key-down event of a key that types something: the modifier and
+// lock keys alone are no key, as they send nothing on a terminal either.
+bool is_key(const INPUT_RECORD& event) {
+    if (event.EventType != KEY_EVENT || !event.Event.KeyEvent.bKeyDown) return false;
+    switch (event.Event.KeyEvent.wVirtualKeyCode) {
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_CAPITAL:
+        case VK_NUMLOCK:
+        case VK_SCROLL:
+        case VK_LWIN:
+        case VK_RWIN:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// The stream's C-library descriptor has no system handle behind it.
+bool closed_descriptor(int fd) {
+    return _get_osfhandle(fd) < 0;
+}
+
+}  // namespace
+
+void start() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (!closed_descriptor(fd)) continue;
+        const int null_fd = _open("NUL", _O_RDWR);
+        if (null_fd >= 0 && null_fd != fd) {
+            _dup2(null_fd, fd);
+            _close(null_fd);
+        }
+    }
+    // A console answers GetConsoleMode; the NUL device is a character device
+    // too, so _isatty would call it a terminal.
+    DWORD mode = 0;
+    const HANDLE out = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+    if (GetConsoleMode(out, &mode)) {
+        std::setvbuf(stdout, nullptr, _IONBF, 0);
+    } else {
+        std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+    }
+}
+
+int finish() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fputs("Chyba zapisu na standardni vystup\n", stderr);
+    return 1;
+}
+
+void clear_screen() {
+    const HANDLE out = console_out();
+    if (out == INVALID_HANDLE_VALUE) return;
+    std::fflush(stdout);
+    if (sequences) {
+        write_all(out, "\x1b[H\x1b[2J", 7);
+    } else {
+        clear_window(out);
+    }
+}
+
+void move_cursor(int column, int row) {
+    const HANDLE out = console_out();
+    if (out == INVALID_HANDLE_VALUE) return;
+    std::fflush(stdout);
+    if (sequences) {
+        char sequence[32];
+        const int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
+        write_all(out, sequence, static_cast<std::size_t>(length));
+    } else {
+        place_in_window(out, column, row);
+    }
+}
+
+void write_direct(const char* text) {
+    const HANDLE out = console_out();
+    if (out == INVALID_HANDLE_VALUE) {
+        std::fputs(text, stdout);
+        return;
+    }
+    std::fflush(stdout);
+    write_all(out, text, std::strlen(text));
+}
+
+void watch_keys() {
+    static bool tried = false;
+    if (tried) return;
+    tried = true;
+    const HANDLE in = open_console("CONIN$");
+    if (in == INVALID_HANDLE_VALUE) return;
+    DWORD mode = 0;
+    GetConsoleMode(in, &mode);
+    keyboard = in;
+    saved_input_mode = mode;
+    take_ways_out();
+    key_mode_on = 1;  // before the change: a Ctrl-C right after it must undo it
+    // Ctrl-C stays a signal (ENABLE_PROCESSED_INPUT is kept).
+    if (!SetConsoleMode(in, mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT))) {
+        key_mode_on = 0;
+        return;
+    }
+    // One look at the input right away: the console takes the new mode for
+    // keys already on their way, so they are not echoed.
+    INPUT_RECORD event;
+    DWORD count = 0;
+    PeekConsoleInputA(in, &event, 1, &count);
+}
+
+bool key_waiting() {
+    watch_keys();
+    if (keyboard == INVALID_HANDLE_VALUE) return false;
+    INPUT_RECORD events[32];
+    DWORD count = 0;
+    while (PeekConsoleInputA(keyboard, events, 32, &count) && count > 0) {
+        DWORD first_key = 0;
+        while (first_key < count && !is_key(events[first_key])) ++first_key;
+        // The events before the first key (key releases, mouse, focus, a
+        // modifier alone) are read off, so they do not pile up; the key stays.
+        DWORD dropped = 0;
+        if (first_key > 0) ReadConsoleInputA(keyboard, events, first_key, &dropped);
+        if (first_key < count) return true;
+    }
+    return false;
+}
+
+}  // namespace console
