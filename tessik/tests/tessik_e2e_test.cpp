@@ -116,10 +116,15 @@ TEST(TessikRun, CtrlCKeepsTheLinesPrintedAndRestoresModes) {
     options.signal_after = SIGINT;
     const termtest::Result r = termtest::run(program, options);
     ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.term_signal(), SIGINT);
-    const std::vector<std::string> console = console_lines(r.output);
     const std::vector<std::string> file =
         termtest::split_lines(termtest::read_file(dir.file("prime0.txt")));
+    EXPECT_TRUE(is_prefix(file, expected_listing()));
+    if (termtest::under_wine())
+        GTEST_SKIP() << "Wine turns SIGINT into its own end (exit status " << r.exit_code()
+                     << "), not the Windows console's Ctrl-C status, and its console's "
+                        "byte stream is not the program's";
+    EXPECT_EQ(r.term_signal(), SIGINT);
+    const std::vector<std::string> console = console_lines(r.output);
     // The signal may fall between the console line and its file line.
     EXPECT_TRUE(is_prefix(file, console));
     EXPECT_GE(file.size() + 1, console.size());
@@ -166,8 +171,14 @@ TEST(TessikRun, FailingWriteIsReportedWithStatus1) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 1);
     // The first line fails to reach the file: the listing stops there.
-    EXPECT_EQ(console_lines(r.output),
-              (std::vector<std::string>{"1", "Chyba zapisu do souboru prime0.txt"}));
+    const std::vector<std::string> expected{"1", "Chyba zapisu do souboru prime0.txt"};
+    if (termtest::under_wine()) {  // Wine's console moves the cursor over blanks: the screen tells
+        ASSERT_GE(r.rows.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(r.rows.begin(), r.rows.begin() + 3),
+                  (std::vector<std::string>{expected[0], expected[1], ""}));
+    } else {
+        EXPECT_EQ(console_lines(r.output), expected);
+    }
     EXPECT_TRUE(r.line_mode());
 }
 
