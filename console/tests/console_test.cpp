@@ -22,9 +22,19 @@ termtest::Result probe(const std::string& mode, termtest::Options options = {}) 
 }
 
 // Key mode as the probe reports it: no line editing, no echo, signals and
-// output processing kept, one byte at a time.
-constexpr const char* key_mode = "mode: icanon=0 echo=0 isig=1 opost=1 vmin=1 vtime=0";
-constexpr const char* line_modes_back = "after: icanon=1 echo=1 isig=1 opost=1 vmin=1 vtime=0";
+// output processing kept, one byte at a time. Under Wine the probe reports the
+// Windows console's input modes: Ctrl-C stays a signal there (processed input).
+const std::string key_mode = termtest::under_wine()
+                                 ? "mode: line=0 echo=0 processed=1"
+                                 : "mode: icanon=0 echo=0 isig=1 opost=1 vmin=1 vtime=0";
+const std::string line_modes_back = termtest::under_wine()
+                                        ? "after: line=1 echo=1 processed=1"
+                                        : "after: icanon=1 echo=1 isig=1 opost=1 vmin=1 vtime=0";
+
+// Why a case of POSIX signals and job control is skipped under Wine.
+constexpr const char* no_posix_signals =
+    "Wine turns a POSIX signal into its own end (exit status 0), not the Windows console's "
+    "Ctrl-C status, and Windows has neither signal dispositions nor job control";
 
 TEST(ConsoleKeys, KeyIsSeenNotEchoedAndLeftForTheShell) {
     termtest::Options options;
@@ -32,20 +42,23 @@ TEST(ConsoleKeys, KeyIsSeenNotEchoedAndLeftForTheShell) {
     options.keys_after = "q";
     const termtest::Result result = probe("keys", options);
     EXPECT_EQ(result.exit_code(), 0) << result.screen();
-    EXPECT_EQ(result.screen(), std::string(key_mode) + "\nready\nkey waiting, still\n" +
-                                   line_modes_back + "\nleft: 71" +
-                                   std::string(20, '\n'));  // 0x71 = 'q'
+    EXPECT_EQ(result.screen(), key_mode + "\nready\nkey waiting, still\n" + line_modes_back +
+                                   "\nleft: 71" + std::string(20, '\n'));  // 0x71 = 'q'
     EXPECT_TRUE(result.line_mode());
 }
 
 TEST(ConsoleKeys, KeyTypedAheadSurvivesTheSwitchOfModes) {
     termtest::Options options;
     options.keys_typed_ahead = "k";
+    if (termtest::under_wine())
+        GTEST_SKIP() << "Wine's console reads the keys typed on its terminal before the program "
+                        "started only some time after the program's first look (the key is "
+                        "there at exit)";
     const termtest::Result result = probe("first-poll", options);
     EXPECT_EQ(result.exit_code(), 0);
     // The terminal echoed "k" while it was still in line mode, before the program ran.
     ASSERT_GE(result.rows.size(), 3u);
-    EXPECT_EQ(result.rows[0], "kkey: yes");
+    EXPECT_EQ(result.rows[0], "kkey: yes") << result.screen();
     EXPECT_EQ(result.rows[1], line_modes_back);
     EXPECT_EQ(result.rows[2], "left: 6b");  // 0x6b = 'k'
 }
@@ -81,6 +94,7 @@ std::ostream& operator<<(std::ostream& out, const SignalCase& c) {
 class ConsoleSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(ConsoleSignal, ModesBackAndStatusSaysKilled) {
+    if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
     const SignalCase c = GetParam();
     termtest::Options options;
     options.wait_for = "ready";
@@ -104,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 TEST(ConsoleKeys, InheritedIgnoreIsRespected) {
+    if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
     termtest::Options options;
     options.wait_for = "ready";
     options.signal_after = SIGINT;
@@ -118,6 +133,7 @@ TEST(ConsoleKeys, InheritedIgnoreIsRespected) {
 class ConsoleStop : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ConsoleStop, LineModesWhileStoppedKeyModeOnceContinued) {
+    if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
     const termtest::Result result = probe(GetParam());
     EXPECT_EQ(result.exit_code(), 0) << result.screen();
     ASSERT_GE(result.rows.size(), 4u);
@@ -160,6 +176,7 @@ TEST(ConsoleScreen, RedirectedOutputGetsNoControlSequence) {
 }
 
 TEST(ConsoleScreen, DumbTerminalGetsTextOnly) {
+    if (termtest::under_wine()) GTEST_SKIP() << "TERM means nothing to a Windows console";
     termtest::Options options;
     options.env = {"TERM=dumb"};
     const termtest::Result result = probe("screen", options);
@@ -185,6 +202,9 @@ TEST(ConsoleBuffering, DotOnTheTerminalShowsAtOnce) {
 }
 
 TEST(ConsoleBuffering, FileOutputIsFullyBuffered) {
+    if (termtest::under_wine())
+        GTEST_SKIP() << "Wine's C library writes each printf out at once, even into a fully "
+                        "buffered stream (an fputs stays in the buffer)";
     termtest::ScratchDir dir;
     termtest::Options options;
     options.stdout_file = dir.file("out.txt");
