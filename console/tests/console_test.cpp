@@ -42,6 +42,8 @@ TEST(ConsoleKeys, KeyIsSeenNotEchoedAndLeftForTheShell) {
     options.keys_after = "q";
     const termtest::Result result = probe("keys", options);
     EXPECT_EQ(result.exit_code(), 0) << result.screen();
+    if (termtest::under_wine() && result.screen().find("qkey") != std::string::npos)
+        GTEST_SKIP() << "the terminal echoed the key before Wine's console took it over";
     EXPECT_EQ(result.screen(), key_mode + "\nready\nkey waiting, still\n" + line_modes_back +
                                    "\nleft: 71" + std::string(20, '\n'));  // 0x71 = 'q'
     EXPECT_TRUE(result.line_mode());
@@ -198,8 +200,8 @@ TEST(ConsoleBuffering, DotOnTheTerminalShowsAtOnce) {
     options.keys_after = "x";
     const termtest::Result result = probe("dot", options);
     ASSERT_GE(result.rows.size(), 1u);
-    // Wine's console takes its terminal out of line mode only a moment after
-    // the program's first output: a key typed at once is the terminal's echo.
+    // Wine's console takes its terminal out of line mode in its own time after
+    // the start: a key typed before that is the terminal's echo.
     if (termtest::under_wine() && result.rows[0] == ".xkey")
         GTEST_SKIP() << "the terminal echoed the key before Wine's console took it over";
     EXPECT_EQ(result.rows[0], ".key");
