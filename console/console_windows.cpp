@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/console_windows.h"
 
 namespace console {
 namespace {
@@ -22,9 +23,10 @@ namespace {
 HANDLE screen = INVALID_HANDLE_VALUE;    // CONOUT$, or INVALID_HANDLE_VALUE: no console
 HANDLE keyboard = INVALID_HANDLE_VALUE;  // CONIN$ once single-key mode was tried
 bool screen_opened = false;
-bool sequences = false;       // the console takes virtual-terminal sequences
-DWORD saved_output_mode = 0;  // the output mode found before sequences were on
-DWORD saved_input_mode = 0;   // the input mode found when single-key mode began
+bool sequences = false;           // the console takes virtual-terminal sequences
+bool console_calls_only = false;  // for the tests: never try the sequences
+DWORD saved_output_mode = 0;      // the output mode found before sequences were on
+DWORD saved_input_mode = 0;       // the input mode found when single-key mode began
 volatile LONG output_mode_changed = 0;
 volatile LONG key_mode_on = 0;
 
@@ -86,7 +88,7 @@ HANDLE console_out() {
     if (!screen_opened) {
         screen_opened = true;
         screen = open_console("CONOUT$");
-        if (screen != INVALID_HANDLE_VALUE) enable_sequences();
+        if (screen != INVALID_HANDLE_VALUE && !console_calls_only) enable_sequences();
     }
     return screen;
 }
@@ -156,6 +158,10 @@ bool closed_descriptor(int fd) {
 }
 
 }  // namespace
+
+void use_console_calls() {
+    console_calls_only = true;
+}
 
 void start() {
     for (int fd = 0; fd <= 2; ++fd) {

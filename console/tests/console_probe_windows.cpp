@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "console/console.h"
+#include "console/console_windows.h"
 
 namespace {
 
@@ -153,6 +154,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "first-poll") == 0) return first_poll();
     if (std::strcmp(mode, "exit1") == 0) return exit_one();
     if (std::strcmp(mode, "screen") == 0) return screen();
+    if (std::strcmp(mode, "screen-console-calls") == 0) {
+        console::use_console_calls();
+        return screen();
+    }
     if (std::strcmp(mode, "interleave") == 0) return interleave();
     if (std::strcmp(mode, "detached") == 0) return detached();
     if (std::strcmp(mode, "dot") == 0) return dot();

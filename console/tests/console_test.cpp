@@ -151,8 +151,14 @@ INSTANTIATE_TEST_SUITE_P(BothStops, ConsoleStop, ::testing::Values("stop", "hard
                              return std::string(info.index == 0 ? "Tstp" : "Sigstop");
                          });
 
-TEST(ConsoleScreen, ClearCursorAndDirectTextLandWhereAsked) {
-    const termtest::Result result = probe("screen");
+// "screen": control sequences; "screen-console-calls": the Windows console's
+// own calls, which only the Windows probe has.
+class ConsoleScreenDrawn : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ConsoleScreenDrawn, ClearCursorAndDirectTextLandWhereAsked) {
+    if (GetParam() != std::string("screen") && !termtest::under_wine())
+        GTEST_SKIP() << "the console's own calls are the Windows console's";
+    const termtest::Result result = probe(GetParam());
     EXPECT_EQ(result.exit_code(), 0);
     ASSERT_EQ(result.rows.size(), 25u);
     EXPECT_EQ(result.rows[0], "top");  // the text before the clear is gone
@@ -163,6 +169,12 @@ TEST(ConsoleScreen, ClearCursorAndDirectTextLandWhereAsked) {
     EXPECT_EQ(result.cursor_col, 16);
     EXPECT_EQ(result.output.find("\x1b[3J"), std::string::npos);  // the scrollback stays
 }
+
+INSTANTIATE_TEST_SUITE_P(BothWays, ConsoleScreenDrawn,
+                         ::testing::Values("screen", "screen-console-calls"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "Sequences" : "ConsoleCalls");
+                         });
 
 TEST(ConsoleScreen, RedirectedOutputGetsNoControlSequence) {
     termtest::ScratchDir dir;
