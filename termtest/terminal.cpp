@@ -240,6 +240,10 @@ class Trigger {
         if (!pending_ || output.empty() || !seen(emulator, output)) return;
         pending_ = false;
         if (options_.signal_after != 0) kill(pid, options_.signal_after);
+        // Wine's console takes its terminal out of line mode a moment after the
+        // program's first look at the keyboard: a key sent at once could meet
+        // the terminal's own echo, or be lost.
+        if (under_wine() && !options_.keys_after.empty()) usleep(100000);
         write_all(master, options_.keys_after);
     }
 

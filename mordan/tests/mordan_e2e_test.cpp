@@ -52,7 +52,9 @@ TEST(MordanRun, RedirectedOutputHoldsOnlyTheLineEnds) {
     for (const std::string& line : expected_lines()) digits += line;
     ASSERT_EQ(digits.size(), 621u);  // fits the screen: 7 full rows and 61 columns
     // Wine's console redraws a wrapped row on the terminal; the screen tells.
-    if (!termtest::under_wine()) EXPECT_EQ(termtest::console_text(r.output), digits);
+    if (!termtest::under_wine()) {
+        EXPECT_EQ(termtest::console_text(r.output), digits);
+    }
     std::string screen;
     for (const std::string& row : r.rows) screen += row;
     EXPECT_EQ(screen, digits);
