@@ -266,9 +266,7 @@ bool key_waiting() {
 
 // ---- Output files -------------------------------------------------------------
 //
-// The primitives under the programs' output files (output_file.cpp), built
-// when that layer is part of the tree.
-#if __has_include("console/output_file.cpp")
+// The primitives under the programs' output files (output_file.cpp).
 
 namespace {
 
@@ -375,7 +373,5 @@ bool close_cut_back(std::FILE* f, const char* /*name*/) {
     CloseHandle(kept);
     return cut;
 }
-
-#endif  // output_file.cpp
 
 }  // namespace console
