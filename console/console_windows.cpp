@@ -3,9 +3,9 @@
 // The console is the process's console, opened as CONOUT$ and CONIN$ on first
 // use, whatever standard output is. Screen control goes as virtual-terminal
 // sequences where the console takes them, else through the console's own
-// calls. All state (the handles, the saved modes) lives in this file; the
-// control handler runs on a thread of its own and only puts the saved modes
-// back.
+// calls. All state (the handles, what the modes were changed by) lives in this
+// file; the control handler runs on a thread of its own and only undoes those
+// changes.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -25,9 +25,8 @@ HANDLE keyboard = INVALID_HANDLE_VALUE;  // CONIN$ once single-key mode was trie
 bool screen_opened = false;
 bool sequences = false;           // the console takes virtual-terminal sequences
 bool console_calls_only = false;  // for the tests: never try the sequences
-DWORD saved_output_mode = 0;      // the output mode found before sequences were on
-DWORD saved_input_mode = 0;       // the input mode found when single-key mode began
-volatile LONG output_mode_changed = 0;
+DWORD cleared_input_flags = 0;    // what single-key mode turned off (line input, echo)
+volatile LONG sequences_turned_on = 0;
 volatile LONG key_mode_on = 0;
 
 // Opens the console device `name` ("CONOUT$" or "CONIN$") and returns it, or
@@ -44,10 +43,15 @@ HANDLE open_console(const char* name) {
     return handle;
 }
 
-// Puts the saved modes back; safe from the control handler's thread.
+// Undoes what this program changed, on top of the console's present modes (a
+// second copy on the same console, which found single-key mode on, gives back
+// nothing); safe from the control handler's thread.
 void restore_modes() {
-    if (key_mode_on) SetConsoleMode(keyboard, saved_input_mode);
-    if (output_mode_changed) SetConsoleMode(screen, saved_output_mode);
+    DWORD mode = 0;
+    if (key_mode_on && GetConsoleMode(keyboard, &mode))
+        SetConsoleMode(keyboard, mode | cleared_input_flags);
+    if (sequences_turned_on && GetConsoleMode(screen, &mode))
+        SetConsoleMode(screen, mode & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_PROCESSING));
 }
 
 // Every console event ends the program (the default handler runs next): the
@@ -76,10 +80,9 @@ void enable_sequences() {
         return;
     }
     take_ways_out();
-    saved_output_mode = mode;
-    output_mode_changed = 1;  // before the change: a Ctrl-C right after it must undo it
+    sequences_turned_on = 1;  // before the change: a Ctrl-C right after it must undo it
     sequences = SetConsoleMode(screen, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-    if (!sequences) output_mode_changed = 0;
+    if (!sequences) sequences_turned_on = 0;
 }
 
 // The console's output buffer, opening it on the first call; INVALID_HANDLE_VALUE
@@ -232,11 +235,12 @@ void watch_keys() {
     DWORD mode = 0;
     GetConsoleMode(in, &mode);
     keyboard = in;
-    saved_input_mode = mode;
+    const DWORD key_flags = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+    cleared_input_flags = mode & key_flags;
     take_ways_out();
     key_mode_on = 1;  // before the change: a Ctrl-C right after it must undo it
     // Ctrl-C stays a signal (ENABLE_PROCESSED_INPUT is kept).
-    if (!SetConsoleMode(in, mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT))) {
+    if (cleared_input_flags != 0 && !SetConsoleMode(in, mode & ~key_flags)) {
         key_mode_on = 0;
         return;
     }

@@ -88,7 +88,12 @@ TEST(RaveloRun, UnopenableFileEndsWithStatus1) {
     ASSERT_TRUE(r.exited());
     EXPECT_EQ(r.exit_code(), 1);
     // Only the reason, on standard error (the terminal): no screen control.
-    EXPECT_EQ(r.output, "Chyba otevreni souboru prime3.txt: Is a directory\r\n");
+    if (termtest::under_wine()) {  // Wine redraws the line; the reason is in Windows' words
+        EXPECT_EQ(r.screen(),
+                  "Chyba otevreni souboru prime3.txt: Access denied" + std::string(24, '\n'));
+    } else {
+        EXPECT_EQ(r.output, "Chyba otevreni souboru prime3.txt: Is a directory\r\n");
+    }
 }
 
 }  // namespace

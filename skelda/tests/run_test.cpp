@@ -52,7 +52,12 @@ TEST(SkeldaRun, UnopenableFileEndsAtOnceWithTheScreenUntouched) {
     termtest::Result r = termtest::run(PROGRAM_PATH, options);
     EXPECT_EQ(r.exit_code(), 1);
     // Only the reason, on standard error (the terminal): no screen control.
-    EXPECT_EQ(r.output, "Chyba otevreni souboru prime.txt: Is a directory\r\n");
+    if (termtest::under_wine()) {  // Wine redraws the line; the reason is in Windows' words
+        EXPECT_EQ(r.screen(),
+                  "Chyba otevreni souboru prime.txt: Access denied" + std::string(24, '\n'));
+    } else {
+        EXPECT_EQ(r.output, "Chyba otevreni souboru prime.txt: Is a directory\r\n");
+    }
 }
 
 TEST(SkeldaRun, FullDiskIsReportedAndFails) {
