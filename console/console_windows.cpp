@@ -186,12 +186,6 @@ void start() {
     }
 }
 
-int finish() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    std::fputs("Chyba zapisu na standardni vystup\n", stderr);
-    return 1;
-}
-
 void clear_screen() {
     const HANDLE out = console_out();
     if (out == INVALID_HANDLE_VALUE) return;
