@@ -319,16 +319,18 @@ OpenResult open_exclusive(const char* name, std::FILE** file) {
         CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return open_failed(handle, GetLastError());
+    // A device or a pipe is neither locked nor emptied; a file system without
+    // locks is written as before, unlocked.
+    const bool disk_file = GetFileType(handle) == FILE_TYPE_DISK;
     OVERLAPPED whole{};
-    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+    if (disk_file &&
+        !LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                     MAXDWORD, &whole) &&
         GetLastError() == ERROR_LOCK_VIOLATION) {
         CloseHandle(handle);
         return OpenResult::in_use;
     }
-    // A file system without locks is written as before, unlocked.
-    if (GetFileType(handle) == FILE_TYPE_DISK && !SetEndOfFile(handle))
-        return open_failed(handle, GetLastError());
+    if (disk_file && !SetEndOfFile(handle)) return open_failed(handle, GetLastError());
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_TEXT);
     if (fd < 0) return open_failed(handle, ERROR_TOO_MANY_OPEN_FILES);
     *file = _fdopen(fd, "w");  // text mode: "\n" is written as CRLF
