@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/console_windows.h"
+#include "console/screen_sequences.h"
 
 namespace console {
 namespace {
@@ -23,9 +23,8 @@ namespace {
 HANDLE screen = INVALID_HANDLE_VALUE;    // CONOUT$, or INVALID_HANDLE_VALUE: no console
 HANDLE keyboard = INVALID_HANDLE_VALUE;  // CONIN$ once single-key mode was tried
 bool screen_opened = false;
-bool sequences = false;           // the console takes virtual-terminal sequences
-bool console_calls_only = false;  // for the tests: never try the sequences
-DWORD cleared_input_flags = 0;    // what single-key mode turned off (line input, echo)
+bool sequences = false;         // the console takes virtual-terminal sequences
+DWORD cleared_input_flags = 0;  // what single-key mode turned off (line input, echo)
 volatile LONG sequences_turned_on = 0;
 volatile LONG key_mode_on = 0;
 
@@ -91,7 +90,7 @@ HANDLE console_out() {
     if (!screen_opened) {
         screen_opened = true;
         screen = open_console("CONOUT$");
-        if (screen != INVALID_HANDLE_VALUE && !console_calls_only) enable_sequences();
+        if (screen != INVALID_HANDLE_VALUE && try_screen_sequences()) enable_sequences();
     }
     return screen;
 }
@@ -161,10 +160,6 @@ bool closed_descriptor(int fd) {
 }
 
 }  // namespace
-
-void use_console_calls() {
-    console_calls_only = true;
-}
 
 void start() {
     for (int fd = 0; fd <= 2; ++fd) {

@@ -1,6 +1,8 @@
 // The console probe on Windows: the modes of console_probe.cpp that a Windows
 // console has, each printing the same facts; the console's input modes are
-// printed as its own flags.
+// printed as its own flags. Linked with its own answer to whether the back end
+// tries virtual-terminal sequences, so that "screen-console-calls" draws with
+// the console's own calls, as on an older console.
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -10,7 +12,17 @@
 #include <ctime>
 
 #include "console/console.h"
-#include "console/console_windows.h"
+#include "console/screen_sequences.h"
+
+namespace {
+
+bool sequences_wanted = true;  // false in "screen-console-calls"
+
+}  // namespace
+
+bool console::try_screen_sequences() {
+    return sequences_wanted;
+}
 
 namespace {
 
@@ -155,7 +167,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "exit1") == 0) return exit_one();
     if (std::strcmp(mode, "screen") == 0) return screen();
     if (std::strcmp(mode, "screen-console-calls") == 0) {
-        console::use_console_calls();
+        sequences_wanted = false;
         return screen();
     }
     if (std::strcmp(mode, "interleave") == 0) return interleave();
