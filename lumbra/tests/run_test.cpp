@@ -39,6 +39,8 @@ TEST(LumbraRun, EndsWith9973OnTheLastLine) {
     EXPECT_EQ(r.cursor_row, 25);
     EXPECT_EQ(r.cursor_col, 1);
     // The trailing space, which the screen rows do not keep.
+    if (termtest::under_wine())
+        GTEST_SKIP() << "Wine's console drops trailing blanks from the byte stream";
     std::string raw;
     for (char c : r.output) {
         if (c != '\r') raw += c;

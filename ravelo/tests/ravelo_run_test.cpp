@@ -33,6 +33,14 @@ TEST(RaveloRun, FullRange) {
     const std::string pseudoprime = "1208925819614629174706177\n";
     if (primes.rfind(pseudoprime, 0) == 0) primes.erase(0, pseudoprime.size());
     EXPECT_EQ(primes, "1208925819614629174706189\n1208925819614629174706261\n");
+    if (termtest::under_wine()) {
+        // The last candidate's verdict ends the screen; what has scrolled away
+        // is in no byte stream, as Wine redraws its console on the terminal.
+        EXPECT_NE(r.screen().find("cislo 1208925819614629174706275 neni prvocislo"),
+                  std::string::npos)
+            << r.screen();
+        GTEST_SKIP() << "the narration from the first candidate on has scrolled off the screen";
+    }
     const std::string text = termtest::console_text(r.output);
     const std::size_t start = text.find(kHeading);
     ASSERT_NE(start, std::string::npos);
@@ -80,7 +88,12 @@ TEST(RaveloRun, UnopenableFileEndsWithStatus1) {
     ASSERT_TRUE(r.exited());
     EXPECT_EQ(r.exit_code(), 1);
     // Only the reason, on standard error (the terminal): no screen control.
-    EXPECT_EQ(r.output, "Chyba otevreni souboru prime3.txt: Is a directory\r\n");
+    if (termtest::under_wine()) {  // Wine redraws the line; the reason is in Windows' words
+        EXPECT_EQ(r.screen(),
+                  "Chyba otevreni souboru prime3.txt: Access denied" + std::string(24, '\n'));
+    } else {
+        EXPECT_EQ(r.output, "Chyba otevreni souboru prime3.txt: Is a directory\r\n");
+    }
 }
 
 }  // namespace
