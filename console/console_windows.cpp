@@ -25,8 +25,15 @@ HANDLE keyboard = INVALID_HANDLE_VALUE;  // CONIN$ once single-key mode was trie
 bool screen_opened = false;
 bool sequences = false;         // the console takes virtual-terminal sequences
 DWORD cleared_input_flags = 0;  // what single-key mode turned off (line input, echo)
+// Set and read with full barriers: the control handler runs on a thread of its
+// own and must see the handles and flags stored before them.
 volatile LONG sequences_turned_on = 0;
 volatile LONG key_mode_on = 0;
+
+// Reads a flag with a full barrier.
+bool is_set(volatile LONG& flag) {
+    return InterlockedCompareExchange(&flag, 0, 0) != 0;
+}
 
 // Opens the console device `name` ("CONOUT$" or "CONIN$") and returns it, or
 // INVALID_HANDLE_VALUE when the process has no console.
@@ -47,9 +54,9 @@ HANDLE open_console(const char* name) {
 // nothing); safe from the control handler's thread.
 void restore_modes() {
     DWORD mode = 0;
-    if (key_mode_on && GetConsoleMode(keyboard, &mode))
+    if (is_set(key_mode_on) && GetConsoleMode(keyboard, &mode))
         SetConsoleMode(keyboard, mode | cleared_input_flags);
-    if (sequences_turned_on && GetConsoleMode(screen, &mode))
+    if (is_set(sequences_turned_on) && GetConsoleMode(screen, &mode))
         SetConsoleMode(screen, mode & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_PROCESSING));
 }
 
@@ -79,9 +86,10 @@ void enable_sequences() {
         return;
     }
     take_ways_out();
-    sequences_turned_on = 1;  // before the change: a Ctrl-C right after it must undo it
+    // Before the change: a Ctrl-C right after it must undo it.
+    InterlockedExchange(&sequences_turned_on, 1);
     sequences = SetConsoleMode(screen, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-    if (!sequences) sequences_turned_on = 0;
+    if (!sequences) InterlockedExchange(&sequences_turned_on, 0);
 }
 
 // The console's output buffer, opening it on the first call; INVALID_HANDLE_VALUE
@@ -227,10 +235,11 @@ void watch_keys() {
     const DWORD key_flags = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
     cleared_input_flags = mode & key_flags;
     take_ways_out();
-    key_mode_on = 1;  // before the change: a Ctrl-C right after it must undo it
+    // Before the change: a Ctrl-C right after it must undo it.
+    InterlockedExchange(&key_mode_on, 1);
     // Ctrl-C stays a signal (ENABLE_PROCESSED_INPUT is kept).
     if (cleared_input_flags != 0 && !SetConsoleMode(in, mode & ~key_flags)) {
-        key_mode_on = 0;
+        InterlockedExchange(&key_mode_on, 0);
         return;
     }
     // One look at the input right away: the console takes the new mode for
