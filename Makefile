@@ -2,6 +2,7 @@
 PROGRAMS := quenby lumbra skelda mordan tessik ravelo
 
 .PHONY: all deps build run test test-release test-sanitize fuzz fuzz-smoke bench install clean
+.PHONY: windows test-windows
 all: build
 
 deps:
@@ -20,7 +21,7 @@ run-%: build
 install: build
 	@cmake --install build/release
 
-test: test-release test-sanitize
+test: test-release test-sanitize test-windows
 	@$(MAKE) --no-print-directory fuzz-smoke
 
 test-release: build
@@ -30,6 +31,15 @@ test-sanitize: deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize
 	@ctest --preset sanitize
+
+# The suite for 64-bit Windows (mingw-w64): the .exe files in build/windows.
+windows: deps
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows
+
+# The Windows tree's tests under Wine, then the programs' end-to-end tests on its .exe files.
+test-windows: build windows
+	@bash scripts/wine-tests
 
 # Differential fuzzing of the library (clang, libFuzzer) for a bounded time.
 FUZZ_SECONDS ?= 600

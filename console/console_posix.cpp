@@ -313,12 +313,6 @@ void start() {
     }
 }
 
-int finish() {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    std::fputs("Chyba zapisu na standardni vystup\n", stderr);
-    return 1;
-}
-
 void clear_screen() {
     send_control("\x1b[H\x1b[2J");
 }

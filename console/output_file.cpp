@@ -1,5 +1,6 @@
 // The programs' output files on the platform's primitives: the messages of a
-// refused or failed open and of a failed write, and whole lines after it.
+// refused or failed open and of a failed write, and whole lines after it; and
+// the end of standard output, alike on every platform.
 #include <cstdio>
 
 #include "console/console.h"
@@ -33,6 +34,12 @@ int close_output(std::FILE* f, const char* name) {
     if (std::fflush(f) != 0 || std::ferror(f)) return output_failed(f, name);
     if (std::fclose(f) == 0) return 0;
     std::fprintf(stderr, "Chyba zapisu do souboru %s\n", name);
+    return 1;
+}
+
+int finish() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fputs("Chyba zapisu na standardni vystup\n", stderr);
     return 1;
 }
 

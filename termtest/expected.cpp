@@ -1,7 +1,5 @@
-// The expected values of the tests.
+// The expected values of the tests that need no GMP: every platform's.
 #include "termtest/expected.h"
-
-#include <gmpxx.h>
 
 namespace expected {
 
@@ -40,16 +38,6 @@ std::uint64_t modular_power(std::uint64_t a, std::uint64_t m, std::uint64_t p) {
     return s;
 }
 
-std::vector<std::string> euclid_numbers(std::size_t count) {
-    std::vector<std::string> numbers;
-    mpz_class product = 1;
-    for (const std::uint32_t prime : first_primes(count)) {
-        product *= prime;
-        numbers.push_back(mpz_class(product + 1).get_str());
-    }
-    return numbers;
-}
-
 std::string lines(const std::vector<std::uint32_t>& numbers) {
     std::string text;
     for (const std::uint32_t n : numbers) text += std::to_string(n) + "\n";
@@ -77,16 +65,6 @@ std::string skelda_table() {
 std::string skelda_output_without_console() {
     return "Pocitam prvocisla.\n||" + std::string(29, '.') +
            "\nPisu prvocisla do souboru PRIME.TXT.\n";
-}
-
-std::string mordan_lines() {
-    return lines(euclid_numbers(30));
-}
-
-std::string mordan_digits() {
-    std::string digits;
-    for (const std::string& number : euclid_numbers(30)) digits += number;
-    return digits;
 }
 
 std::string tessik_listing() {

@@ -29,7 +29,7 @@ std::vector<std::uint32_t> first_primes(std::size_t count);
 std::uint64_t modular_power(std::uint64_t a, std::uint64_t m, std::uint64_t p);
 
 // The decimal texts of the products of the first k primes plus one, k = 1 ...
-// `count` (GMP).
+// `count` (GMP; POSIX only, as are mordan_lines and mordan_digits).
 std::vector<std::string> euclid_numbers(std::size_t count);
 
 // One line ("...\n") for each number or text.

@@ -86,9 +86,25 @@ std::vector<std::string> program_environment(const Options& options) {
     return result;
 }
 
+// The Windows build tree the programs run from under Wine, or "".
+std::string windows_tree() {
+    const char* tree = std::getenv("TERMTEST_WINDOWS_TREE");
+    return tree != nullptr ? tree : "";
+}
+
+// The command that runs `program`: itself, or under Wine, for a program of
+// this build tree, wine and the .exe at the same place in the Windows tree.
+std::vector<std::string> command(const std::string& program) {
+    const std::string tree = windows_tree();
+    if (tree.empty()) return {program};
+    const std::string native = std::string(TERMTEST_BUILD_TREE) + "/";
+    if (program.compare(0, native.size(), native) != 0) return {program};
+    return {"/usr/bin/wine", tree + "/" + program.substr(native.size()) + ".exe"};
+}
+
 void prepare(Launch& launch, const std::string& program, const Options& options,
              const std::vector<std::string>& args) {
-    launch.arg_text.push_back(program);
+    launch.arg_text = command(program);
     launch.arg_text.insert(launch.arg_text.end(), args.begin(), args.end());
     launch.env_text = program_environment(options);
     for (std::string& a : launch.arg_text) launch.argv.push_back(a.data());
@@ -334,6 +350,10 @@ class Trigger {
         if (!pending_ || output.empty() || !seen(emulator, output)) return false;
         pending_ = false;
         if (options_.signal_after != 0) kill(pid, options_.signal_after);
+        // Wine's console takes its terminal out of line mode a moment after the
+        // program's first look at the keyboard: a key sent at once could meet
+        // the terminal's own echo, or be lost.
+        if (under_wine() && !options_.keys_after.empty()) usleep(100000);
         write_all(master, options_.keys_after);
         return options_.hang_up;
     }
@@ -664,6 +684,22 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+bool under_wine() {
+    return !windows_tree().empty();
+}
+
+// A text file as a Windows program writes it: "\r\n" becomes "\n", and a bare
+// "\n" shows as "<LF>\n", so that it cannot pass for a line end.
+std::string windows_text(const std::string& text) {
+    std::string lines;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') continue;
+        if (text[k] == '\n' && (k == 0 || text[k - 1] != '\r')) lines += "<LF>";
+        lines += text[k];
+    }
+    return lines;
+}
+
 std::optional<std::string> read_file(const std::string& path) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (in == nullptr) return std::nullopt;
@@ -674,7 +710,7 @@ std::optional<std::string> read_file(const std::string& path) {
     const bool failed = std::ferror(in) != 0;  // a folder opens, but cannot be read
     std::fclose(in);
     if (failed) return std::nullopt;
-    return text;
+    return under_wine() ? windows_text(text) : text;
 }
 
 std::string console_text(const std::string& output) {

@@ -122,8 +122,17 @@ class ScratchDir {
     std::string path_;
 };
 
+// True when the programs run under Wine: TERMTEST_WINDOWS_TREE names the
+// Windows build tree, and `run` starts a program of this build tree as the
+// .exe at the same place in that tree, through wine. Wine stands for the
+// Windows console on the screen, the files and the exit status; a test that
+// needs more skips under Wine and says why.
+bool under_wine();
+
 // The whole content of a file; none when it cannot be read, so that a missing
-// file never passes for an empty one.
+// file never passes for an empty one. Under Wine, a text file of the Windows
+// programs: its "\r\n" line ends read as "\n", and a bare "\n" shows as
+// "<LF>\n".
 std::optional<std::string> read_file(const std::string& path);
 
 // The text a program wrote to the terminal (Result::output) as it wrote it:

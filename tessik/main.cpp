@@ -13,7 +13,7 @@ namespace {
 // Writes one accepted number as a line of the file and flushes it, so that an
 // interrupted run keeps every line it printed; false when either step fails.
 bool write_line(std::FILE* f, std::int32_t l) {
-    return std::fprintf(f, "%" PRId32 "\n", l) >= 0 && std::fflush(f) == 0;
+    return std::fprintf(f, "%" PRId32 "\n", l) >= 0 && std::fflush(f) == 0 && !std::ferror(f);
 }
 
 }  // namespace

@@ -12,6 +12,11 @@
 
 namespace {
 
+// Why these cases are skipped under Wine.
+constexpr const char* no_posix_signals =
+    "Windows has no POSIX signals, stops or background jobs, and Wine's console ends a program "
+    "on a signal in its own way";
+
 // The probe's report of single-key mode and of the line modes.
 constexpr const char* key_modes = "icanon=0 echo=0 isig=1 opost=1 vmin=1 vtime=0";
 constexpr const char* line_modes = "icanon=1 echo=1 isig=1 opost=1 vmin=1 vtime=0";
@@ -70,6 +75,7 @@ std::vector<EndingSignal> ending_signals() {
 class ConsoleEndingSignal : public ::testing::TestWithParam<EndingSignal> {};
 
 TEST_P(ConsoleEndingSignal, ModesBackAndEndedByThatSignal) {
+    if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
     const EndingSignal& c = GetParam();
     termtest::Options options;
     options.wait_for = "ready";
@@ -101,6 +107,7 @@ void PrintTo(const Stop& stop, std::ostream* os) {
 class ConsoleStopSignal : public ::testing::TestWithParam<Stop> {};
 
 TEST_P(ConsoleStopSignal, LineModesWhileStopped) {
+    if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
     const termtest::Result result = probe({GetParam().mode});
     EXPECT_EQ(result.exit_code(), 0) << result.screen();
     ASSERT_GE(result.rows.size(), 4u);
@@ -120,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(EveryStop, ConsoleStopSignal,
 class ConsoleBackground : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ConsoleBackground, NoModesNoKeyUntilBroughtToTheForeground) {
+    if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
     termtest::Options options;
     options.wait_for = "ready";
     options.keys_after = "x\n";
@@ -144,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Jobs, ConsoleBackground,
 // The first copy ends first: it gives back the line modes it took, and the
 // second, which found single-key mode on, gives back nothing.
 TEST(ConsoleTwoCopies, EachUndoesOnlyWhatItChanged) {
+    if (termtest::under_wine())
+        GTEST_SKIP() << "the Windows probe starts no second copy on its console";
     const termtest::Result result = probe({"two-copies"});
     ASSERT_GE(result.rows.size(), 4u);
     EXPECT_EQ(result.rows[0], std::string("first: ") + key_modes);

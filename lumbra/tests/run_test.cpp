@@ -27,6 +27,8 @@ TEST(LumbraRun, EndsWith9973OnTheLastLine) {
     EXPECT_EQ(r.cursor_row, 25);
     EXPECT_EQ(r.cursor_col, 1);
     // The trailing space, which the screen rows do not keep.
+    if (termtest::under_wine())
+        GTEST_SKIP() << "Wine's console drops trailing blanks from the byte stream";
     const std::string text = termtest::console_text(r.output);
     EXPECT_TRUE(text.ends_with("\n9973 \n"))
         << text.substr(text.size() > 40 ? text.size() - 40 : 0);

@@ -43,7 +43,10 @@ TEST(MordanRun, RedirectedOutputHoldsOnlyTheLineEnds) {
     EXPECT_EQ(termtest::read_file(options.stdout_file), std::string(30, '\n'));
     const std::string digits = expected::mordan_digits();
     ASSERT_EQ(digits.size(), 621u);  // fits the screen: 7 full rows and 61 columns
-    EXPECT_EQ(termtest::console_text(r.output), digits);
+    // Wine's console redraws a wrapped row on the terminal; the screen tells.
+    if (!termtest::under_wine()) {
+        EXPECT_EQ(termtest::console_text(r.output), digits);
+    }
     std::string screen;
     for (const std::string& row : r.rows) screen += row;
     EXPECT_EQ(screen, digits);

@@ -51,9 +51,12 @@ TEST(SkeldaRun, InterruptedSearchLeavesAnEmptyFile) {
     options.wait_for = "Pocitam prvocisla.";
     options.signal_after = SIGINT;
     termtest::Result r = termtest::run(PROGRAM_PATH, options);
-    EXPECT_EQ(r.term_signal(), SIGINT);
     EXPECT_EQ(access(dir.file("prime.txt").c_str(), F_OK), 0);
     EXPECT_EQ(termtest::read_file(dir.file("prime.txt")), "");
+    if (termtest::under_wine())
+        GTEST_SKIP() << "Wine turns SIGINT into its own end (exit status " << r.exit_code()
+                     << "), not the Windows console's Ctrl-C status";
+    EXPECT_EQ(r.term_signal(), SIGINT);
 }
 
 }  // namespace

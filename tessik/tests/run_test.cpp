@@ -91,15 +91,22 @@ TEST(TessikRun, KeyEndsTheListingEarlyAndModesComeBack) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 0);
     const std::vector<std::string> file = file_lines(dir.file("prime0.txt"));
-    EXPECT_EQ(console_lines(r.output), file);
     EXPECT_GE(file.size(), 5u);  // 1, 2, 3, 5, 7 were on screen before the key
     EXPECT_LT(file.size(), 96u);
     EXPECT_TRUE(is_prefix(file, expected_listing()));
+    // Wine's console takes its terminal out of line mode in its own time after
+    // the start: a key typed before that is the terminal's echo.
+    if (termtest::under_wine() && r.screen().find('x') != std::string::npos)
+        GTEST_SKIP() << "the terminal echoed the key before Wine's console took it over";
+    EXPECT_EQ(console_lines(r.output), file);
     EXPECT_EQ(r.screen().find('x'), std::string::npos) << "the key is not echoed";
     EXPECT_TRUE(r.line_mode());
 }
 
 TEST(TessikRun, KeyStaysUnread) {
+    if (termtest::under_wine())
+        GTEST_SKIP() << "the key is left in Wine's console, which ends with the program, and "
+                        "not on the terminal for the shell";
     termtest::ScratchDir dir;
     const termtest::Options options = key_after_seven(dir);
     // After tessik, the shell reads one byte from the terminal without waiting.

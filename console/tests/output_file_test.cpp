@@ -1,0 +1,85 @@
+// Tests of the output files' primitives, on every platform: the lock that
+// refuses a second writer, the emptying that waits for the lock, the cut back
+// to whole lines, and the reason of a failed open.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "console/console.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for one test, removed with its files at the end.
+class OutputFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = fs::temp_directory_path() / (std::string("output_file_test-") + test->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        name_ = (folder_ / "prime.txt").string();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    // The file's text as a text-mode reader sees it (CRLF read as "\n" on Windows).
+    std::string text() const {
+        std::ifstream in(name_);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+    }
+
+    void write_text(const char* content) const { std::ofstream(name_) << content; }
+
+    fs::path folder_;
+    std::string name_;
+};
+
+TEST_F(OutputFile, SecondWriterIsRefusedAndLeavesTheFileAlone) {
+    std::FILE* first = nullptr;
+    ASSERT_EQ(console::open_exclusive(name_.c_str(), &first), console::OpenResult::opened);
+    std::fputs("1\n", first);
+    std::fflush(first);
+    std::FILE* second = nullptr;
+    EXPECT_EQ(console::open_exclusive(name_.c_str(), &second), console::OpenResult::in_use);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(text(), "1\n");  // not emptied by the refused open
+    std::fclose(first);
+    ASSERT_EQ(console::open_exclusive(name_.c_str(), &second), console::OpenResult::opened);
+    std::fclose(second);
+}
+
+TEST_F(OutputFile, OpenEmptiesAnExistingFile) {
+    write_text("old\n");
+    std::FILE* f = nullptr;
+    ASSERT_EQ(console::open_exclusive(name_.c_str(), &f), console::OpenResult::opened);
+    EXPECT_EQ(text(), "");
+    std::fclose(f);
+}
+
+TEST_F(OutputFile, CutBackKeepsTheWholeLines) {
+    std::FILE* f = nullptr;
+    ASSERT_EQ(console::open_exclusive(name_.c_str(), &f), console::OpenResult::opened);
+    std::fputs("1\n2\npart", f);
+    std::fflush(f);
+    EXPECT_TRUE(console::close_cut_back(f, name_.c_str()));
+    EXPECT_EQ(text(), "1\n2\n");
+}
+
+TEST_F(OutputFile, FailedOpenHasAReasonOnOneLineOfAscii) {
+    fs::create_directory(name_);  // a folder in place of the file
+    std::FILE* f = nullptr;
+    ASSERT_EQ(console::open_exclusive(name_.c_str(), &f), console::OpenResult::failed);
+    const std::string reason = console::failure_reason();
+    EXPECT_FALSE(reason.empty());
+    for (const char c : reason) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << reason;
+}
+
+}  // namespace
