@@ -48,54 +48,43 @@ termtest::Result run_unprivileged(const Program& program, const termtest::Scratc
 
 // An output file that cannot be opened ends the program at once with status 1,
 // before it prints anything or clears the screen; standard error (the terminal)
-// gets one line with the file and the system's `reason`.
+// gets one line with the file and the system's `reason`. Under Wine, which
+// redraws that line, the screen tells.
 void expect_ended_at_once(const termtest::Result& r, const Program& writer, const char* reason) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 1) << r.screen();
-    EXPECT_EQ(r.output,
-              std::string("Chyba otevreni souboru ") + writer.file + ": " + reason + "\r\n")
-        << "nothing else printed, the screen not cleared";
+    const std::string line = std::string("Chyba otevreni souboru ") + writer.file + ": " + reason;
+    if (termtest::under_wine()) {
+        EXPECT_EQ(r.screen(), line + std::string(24, '\n'))
+            << "nothing else printed, the screen not cleared";
+    } else {
+        EXPECT_EQ(r.output, line + "\r\n") << "nothing else printed, the screen not cleared";
+    }
     EXPECT_TRUE(r.line_mode());
 }
 
+// The lines a run left on the console, without the screen's empty rows at the
+// end: under Wine, which redraws its console, the screen's; else the text the
+// program wrote.
+std::vector<std::string> console_lines(const termtest::Result& r) {
+    if (!termtest::under_wine()) return termtest::split_lines(console_text(r.output));
+    std::vector<std::string> rows = r.rows;
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+// The output files' faults that need no other user: also run under Wine.
 class OutputFileFault : public ::testing::TestWithParam<Program> {};
 
+// The reason in the system's words: Windows' under Wine.
 TEST_P(OutputFileFault, DirectoryInItsPlace) {
     const Program& writer = GetParam();
     termtest::ScratchDir dir;
     ASSERT_EQ(mkdir(dir.file(writer.file).c_str(), 0755), 0);
     termtest::Options options;
     options.workdir = dir.path();
-    expect_ended_at_once(termtest::run(writer.path, options), writer, "Is a directory");
-}
-
-// The unprivileged runs work at all: in a folder open to all the file is written.
-TEST_P(OutputFileFault, UnprivilegedRunInAWritableFolderWritesTheFile) {
-    const Program& writer = GetParam();
-    termtest::ScratchDir dir;
-    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
-    const termtest::Result r = run_unprivileged(writer, dir);
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code(), 0) << r.screen();
-    EXPECT_TRUE(same_text(read_file(dir.file(writer.file)), writer.correct_file()));
-}
-
-TEST_P(OutputFileFault, ReadOnlyFileIsLeftAsItWas) {
-    const Program& writer = GetParam();
-    termtest::ScratchDir dir;
-    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
-    ASSERT_TRUE(write_file(dir.file(writer.file), "7\n"));
-    ASSERT_EQ(chmod(dir.file(writer.file).c_str(), 0444), 0);
-    expect_ended_at_once(run_unprivileged(writer, dir), writer, "Permission denied");
-    EXPECT_EQ(read_file(dir.file(writer.file)), "7\n") << "not emptied";
-}
-
-TEST_P(OutputFileFault, ReadOnlyFolderGetsNoFile) {
-    const Program& writer = GetParam();
-    termtest::ScratchDir dir;
-    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-    expect_ended_at_once(run_unprivileged(writer, dir), writer, "Permission denied");
-    EXPECT_NE(access(dir.file(writer.file).c_str(), F_OK), 0);
+    expect_ended_at_once(termtest::run(writer.path, options), writer,
+                         termtest::under_wine() ? "Access denied" : "Is a directory");
 }
 
 // A write that fails is reported on standard error (here the terminal) right
@@ -110,7 +99,7 @@ TEST_P(OutputFileFault, FullDeviceIsReportedWithStatus1) {
     const termtest::Result r = termtest::run(writer.path, options);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 1) << r.screen();
-    const std::vector<std::string> lines = termtest::split_lines(console_text(r.output));
+    const std::vector<std::string> lines = console_lines(r);
     ASSERT_GE(lines.size(), 2u) << r.screen();
     EXPECT_EQ(lines[lines.size() - 2], writer.last_line);
     EXPECT_EQ(lines.back(), std::string("Chyba zapisu do souboru ") + writer.file);
@@ -119,6 +108,42 @@ TEST_P(OutputFileFault, FullDeviceIsReportedWithStatus1) {
 
 INSTANTIATE_TEST_SUITE_P(Writers, OutputFileFault, ::testing::Values(kSkelda, kTessik, kRavelo),
                          program_name);
+
+// The faults that file permissions make, for the user nobody: native only, as
+// Wine's prefix belongs to the user who made it.
+class UnprivilegedFileFault : public ::testing::TestWithParam<Program> {};
+
+// The unprivileged runs work at all: in a folder open to all the file is written.
+TEST_P(UnprivilegedFileFault, RunInAWritableFolderWritesTheFile) {
+    const Program& writer = GetParam();
+    termtest::ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    const termtest::Result r = run_unprivileged(writer, dir);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 0) << r.screen();
+    EXPECT_TRUE(same_text(read_file(dir.file(writer.file)), writer.correct_file()));
+}
+
+TEST_P(UnprivilegedFileFault, ReadOnlyFileIsLeftAsItWas) {
+    const Program& writer = GetParam();
+    termtest::ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_TRUE(write_file(dir.file(writer.file), "7\n"));
+    ASSERT_EQ(chmod(dir.file(writer.file).c_str(), 0444), 0);
+    expect_ended_at_once(run_unprivileged(writer, dir), writer, "Permission denied");
+    EXPECT_EQ(read_file(dir.file(writer.file)), "7\n") << "not emptied";
+}
+
+TEST_P(UnprivilegedFileFault, ReadOnlyFolderGetsNoFile) {
+    const Program& writer = GetParam();
+    termtest::ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+    expect_ended_at_once(run_unprivileged(writer, dir), writer, "Permission denied");
+    EXPECT_NE(access(dir.file(writer.file).c_str(), F_OK), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, UnprivilegedFileFault,
+                         ::testing::Values(kSkelda, kTessik, kRavelo), program_name);
 
 // Runs `program` and checks that it leaves its file correct and the terminal in
 // line mode, ending with `status`.
@@ -208,6 +233,8 @@ class Interrupted : public ::testing::TestWithParam<Stop> {};
 
 TEST_P(Interrupted, KilledBySignalWithModesAndWholeLines) {
     const Stop& stop = GetParam();
+    if (termtest::under_wine() && stop.key != nullptr)
+        GTEST_SKIP() << "Ctrl-C typed on Wine's console neither ends the program nor reaches it";
     termtest::ScratchDir dir;
     termtest::Options options;
     options.workdir = dir.path();
@@ -223,8 +250,14 @@ TEST_P(Interrupted, KilledBySignalWithModesAndWholeLines) {
     EXPECT_TRUE(expected::whole_lines_of(file, correct)) << file;
     const std::string through = std::string(stop.written_through) + "\n";
     EXPECT_GE(file.size(), correct.find(through) + through.size()) << file;
-    EXPECT_EQ(console_text(r.output).find(stop.last_line), std::string::npos)
-        << "stopped before the end";
+    if (termtest::under_wine()) {  // Wine redraws its console: the screen tells
+        std::string last = stop.last_line;
+        std::erase(last, '\n');
+        for (const std::string& row : r.rows) EXPECT_NE(row, last) << "stopped before the end";
+    } else {
+        EXPECT_EQ(console_text(r.output).find(stop.last_line), std::string::npos)
+            << "stopped before the end";
+    }
 }
 
 // tessik: once 97 is listed, the file holds 1 ... 89 at least, the line of 97

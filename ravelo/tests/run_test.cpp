@@ -40,7 +40,8 @@ std::string narration_start() {
 }
 
 // The program as shipped, with the real clock, up to the first trial's last
-// step, which does not depend on the base; stopped there.
+// step, which does not depend on the base; stopped there. Under Wine, whose
+// byte stream is its redraw of the console, the screen tells.
 TEST(RaveloStart, ShippedProgramNarratesTheFirstCandidates) {
     ScratchDir dir;
     Options options;
@@ -50,9 +51,16 @@ TEST(RaveloStart, ShippedProgramNarratesTheFirstCandidates) {
     const Result r = termtest::run(PROGRAM_PATH, options);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.term_signal(), SIGTERM);
-    const std::string body = body_after_heading(r);
-    EXPECT_TRUE(body.starts_with(narration_start())) << body.substr(0, 400);
     EXPECT_EQ(termtest::read_file(dir.file("prime3.txt")), "");
+    if (termtest::under_wine()) {
+        const std::string screen = r.screen();
+        EXPECT_TRUE(screen.starts_with("pocitam prvocisla od 1208925819614629174706176 do "))
+            << screen;
+        EXPECT_NE(screen.find("\n" + narration_start()), std::string::npos) << screen;
+    } else {
+        const std::string body = body_after_heading(r);
+        EXPECT_TRUE(body.starts_with(narration_start())) << body.substr(0, 400);
+    }
     EXPECT_TRUE(r.line_mode());
 }
 
@@ -65,6 +73,14 @@ TEST(RaveloRun, FullRange) {
     ASSERT_TRUE(r.exited()) << r.screen();
     EXPECT_EQ(r.exit_code(), 0);
     EXPECT_EQ(termtest::read_file(dir.file("prime3.txt")), expected::kRaveloPrimes);
+    if (termtest::under_wine()) {
+        // The last candidate's verdict ends the screen; what has scrolled away
+        // is in no byte stream, as Wine redraws its console on the terminal.
+        EXPECT_NE(r.screen().find("cislo 1208925819614629174706275 neni prvocislo"),
+                  std::string::npos)
+            << r.screen();
+        GTEST_SKIP() << "the narration from the first candidate on has scrolled off the screen";
+    }
     const std::string body = body_after_heading(r);
     EXPECT_TRUE(body.starts_with(narration_start())) << body.substr(0, 400);
     // The base 5374 rejects 2^80 + 1 (only 1024 would let it pass).
@@ -92,8 +108,6 @@ TEST(RaveloRun, KeyEndsRunAfterPassingTrial) {
     ASSERT_TRUE(r.exited()) << r.screen();
     EXPECT_EQ(r.exit_code(), 0);
     EXPECT_EQ(termtest::read_file(dir.file("prime3.txt")), "");
-    const std::string body = body_after_heading(r);
-    EXPECT_TRUE(body.starts_with(narration_start())) << body.substr(0, 400);
     // 2^80 + 13: b = 2, m = 2^78 + 3 (78 + 3 + 1 dots), then the trial's last step.
     const std::string last_candidate =
         "cislo 1208925819614629174706188 neni prvocislo\n"
@@ -102,6 +116,18 @@ TEST(RaveloRun, KeyEndsRunAfterPassingTrial) {
         "\nprobiha test zda je cislo prvocislo 6x\n  probiha vypocet nejvetsiho delitele\n..\n"
         "  probiha vypocet zbytku\n" +
         std::string(82, '.') + "\n  probiha test\n";
+    if (termtest::under_wine()) {
+        // The screen ends with the last candidate's narration, its 82 dots on
+        // two rows; no verdict follows it.
+        std::string rows = last_candidate;
+        rows.insert(rows.find(std::string(82, '.')) + 80, "\n");
+        const std::string screen = r.screen();
+        EXPECT_NE(screen.find(rows), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("je prvocislo"), std::string::npos) << screen;
+        GTEST_SKIP() << "the narration from the first candidate on has scrolled off the screen";
+    }
+    const std::string body = body_after_heading(r);
+    EXPECT_TRUE(body.starts_with(narration_start())) << body.substr(0, 400);
     const std::size_t at = body.find(last_candidate);
     ASSERT_NE(at, std::string::npos) << body.substr(body.size() > 400 ? body.size() - 400 : 0);
     const std::string rest = body.substr(at + last_candidate.size());

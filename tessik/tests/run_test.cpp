@@ -121,6 +121,9 @@ TEST(TessikRun, KeyStaysUnread) {
 // `tessik &` under job control: no stop for changing modes, and the line typed
 // meanwhile is not a key for it; the listing is whole.
 TEST(TessikRun, AsABackgroundJobRunsToItsEnd) {
+    if (termtest::under_wine())
+        GTEST_SKIP() << "Windows has no background jobs: Wine's console, changing the modes "
+                        "from the background, stops as any POSIX program would";
     termtest::ScratchDir dir;
     termtest::Options options;
     options.workdir = dir.path();
@@ -138,6 +141,8 @@ TEST(TessikRun, AsABackgroundJobRunsToItsEnd) {
 // `dash -c 'tessik >a & sleep 0.1; tessik >b & wait'`, each copy in a folder of
 // its own: the terminal ends in line mode, both lists whole.
 TEST(TessikRun, TwoCopiesOnOneTerminalLeaveItInLineMode) {
+    if (termtest::under_wine())
+        GTEST_SKIP() << "the shell starts the copies itself, from this tree, not the Windows one";
     termtest::ScratchDir dir;
     ASSERT_EQ(mkdir(dir.file("one").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(dir.file("two").c_str(), 0755), 0);
@@ -158,13 +163,14 @@ TEST(TessikRun, TwoCopiesOnOneTerminalLeaveItInLineMode) {
 }
 
 // A device in place of the file is shared by every folder that links to it:
-// a lock on it (here the test's own) refuses no one.
+// a lock on it (here the test's own, shared, so that another test or session
+// holding one too cannot make the test fail) refuses no one.
 TEST(TessikRun, DeviceInPlaceOfTheFileIsNotLocked) {
     termtest::ScratchDir dir;
     ASSERT_EQ(symlink("/dev/null", dir.file("prime0.txt").c_str()), 0);
     const int held = open("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(flock(held, LOCK_SH), 0);  // waits out any exclusive lock of another run
     termtest::Options options;
     options.workdir = dir.path();
     options.timeout_seconds = 60;
@@ -172,7 +178,7 @@ TEST(TessikRun, DeviceInPlaceOfTheFileIsNotLocked) {
     close(held);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 0) << r.screen();
-    EXPECT_TRUE(expected::same_text(termtest::console_text(r.output), expected::tessik_listing()));
+    EXPECT_EQ(console_lines(r.output), expected_listing());
 }
 
 }  // namespace
