@@ -4,10 +4,12 @@
 // output: screen control and direct text go there, so a redirected standard
 // output never receives an escape sequence. Without a controlling terminal the
 // screen calls do nothing, direct text falls back to standard output and no key
-// is ever waiting.
+// is ever waiting. A console that hangs up or fails counts as no console from
+// then on.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 namespace console {
 
@@ -32,12 +34,56 @@ void move_cursor(int column, int row);
 void write_direct(const char* text);
 
 // Switches the terminal to single-key mode (no line editing, no echo, signals
-// kept) for a program that polls the keyboard; the saved modes come back on
-// every way out. Idempotent; `key_waiting` calls it too.
+// kept) for a program that polls the keyboard; on every way out (exit, a signal
+// that ends or stops the program) it undoes only what it changed itself. A
+// program outside the terminal's foreground (a background job) leaves the modes
+// alone and switches once it is brought to the foreground. Idempotent;
+// `key_waiting` calls it too.
 void watch_keys();
 
 // True when a key is waiting on the terminal; never waits and never reads it.
+// Always false in the background and once the console has hung up.
 bool key_waiting();
+
+// ---- Output files ----------------------------------------------------------
+//
+// Each file-writing program writes one text file in the current folder. A
+// platform back end provides the three primitives; output_file.cpp builds on
+// them what the programs call.
+
+// How an attempt to open an output file ended.
+enum class OpenResult { opened, in_use, failed };
+
+// Primitive. Opens `name` for writing in text mode, created if need be; a
+// regular file it then locks, exclusively and without waiting (the advisory
+// lock held until the file is closed), and only then empties, as mode "w"
+// would. `in_use`: another process holds the lock, the file is left as it was.
+// `failed`: see `failure_reason`. A device or a pipe is neither locked nor
+// emptied.
+OpenResult open_exclusive(const char* name, std::FILE** file);
+
+// Primitive. The system's reason, in ASCII, why the last `open_exclusive` failed.
+const char* failure_reason();
+
+// Primitive. After a failed write: closes `f`, then cuts the file `name` back to
+// just after its last line end (a regular file only, still under the lock);
+// false when it could not be cut.
+bool close_cut_back(std::FILE* f, const char* name);
+
+// Opens the output file `name` as `open_exclusive` does; null after one line on
+// standard error naming the file and why it cannot be written.
+std::FILE* open_output(const char* name);
+
+// Ends the writing of `name` after a failed write on `f`: cuts the file back to
+// its whole lines, closes it and reports the failure on standard error. Returns
+// the exit status to end with, 1.
+int output_failed(std::FILE* f, const char* name);
+
+// Closes the output file at the end of a run: 0, or as `output_failed` when
+// what was still buffered cannot be written.
+int close_output(std::FILE* f, const char* name);
+
+// ---- The generator -----------------------------------------------------------
 
 // Seeds the generator with the calendar time in seconds, low 16 bits.
 void randomize();

@@ -26,13 +26,11 @@ void print_number(std::FILE* to, const char* format, numero* n) {
 }
 
 // Writes one line for the prime `p` to the output file, flushed at once so that
-// every reported prime survives an interrupted run.
+// every reported prime survives an interrupted run. A failed write ends the
+// program with status 1, the file cut back to its whole lines.
 void record_prime(std::FILE* f, const char* soubor, numero* p) {
     print_number(f, "%s\n", p);
-    if (std::fflush(f) != 0 || std::ferror(f)) {
-        std::fprintf(stderr, "Chyba zapisu do souboru %s\n", soubor);
-        std::exit(1);
-    }
+    if (std::fflush(f) != 0 || std::ferror(f)) std::exit(console::output_failed(f, soubor));
 }
 
 }  // namespace
@@ -40,8 +38,8 @@ void record_prime(std::FILE* f, const char* soubor, numero* p) {
 int main() {
     console::start();
     const char* soubor = "prime3.txt";
-    std::FILE* f = std::fopen(soubor, "w");
-    if (!f) return 1;  // nothing printed, the screen left as it was
+    std::FILE* f = console::open_output(soubor);
+    if (!f) return 1;  // only the reason printed, the screen left as it was
     numero p, pp, min, max;
     std::int8_t male[20];
     for (int k = 0; k < 20; ++k) male[k] = kSmallPrimes[k];
@@ -90,9 +88,6 @@ int main() {
         }
         ++p;
     }
-    if (std::fclose(f) != 0) {
-        std::fprintf(stderr, "Chyba zapisu do souboru %s\n", soubor);
-        return 1;
-    }
+    if (console::close_output(f, soubor) != 0) return 1;
     return console::finish();
 }

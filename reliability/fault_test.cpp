@@ -70,11 +70,14 @@ termtest::Result run_unprivileged(const Program& program, const termtest::Scratc
 }
 
 // An output file that cannot be opened ends the program at once with status 1,
-// before it prints anything or clears the screen.
-void expect_ended_at_once(const termtest::Result& r) {
+// before it prints anything or clears the screen; standard error (the terminal)
+// gets one line with the file and the system's `reason`.
+void expect_ended_at_once(const termtest::Result& r, const Program& writer, const char* reason) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 1) << r.screen();
-    EXPECT_EQ(r.output, "") << "nothing printed, the screen not cleared";
+    EXPECT_EQ(r.output,
+              std::string("Chyba otevreni souboru ") + writer.file + ": " + reason + "\r\n")
+        << "nothing else printed, the screen not cleared";
     EXPECT_TRUE(r.line_mode());
 }
 
@@ -86,7 +89,7 @@ TEST_P(OutputFileFault, DirectoryInItsPlace) {
     ASSERT_EQ(mkdir(dir.file(writer.file).c_str(), 0755), 0);
     termtest::Options options;
     options.workdir = dir.path();
-    expect_ended_at_once(termtest::run(writer.path, options));
+    expect_ended_at_once(termtest::run(writer.path, options), writer, "Is a directory");
 }
 
 // The unprivileged runs work at all: in a folder open to all the file is written.
@@ -106,7 +109,7 @@ TEST_P(OutputFileFault, ReadOnlyFileIsLeftAsItWas) {
     ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
     ASSERT_TRUE(write_file(dir.file(writer.file), "7\n"));
     ASSERT_EQ(chmod(dir.file(writer.file).c_str(), 0444), 0);
-    expect_ended_at_once(run_unprivileged(writer, dir));
+    expect_ended_at_once(run_unprivileged(writer, dir), writer, "Permission denied");
     EXPECT_EQ(file_text(dir.file(writer.file)), "7\n") << "not emptied";
 }
 
@@ -114,7 +117,7 @@ TEST_P(OutputFileFault, ReadOnlyFolderGetsNoFile) {
     const Program& writer = GetParam();
     termtest::ScratchDir dir;
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-    expect_ended_at_once(run_unprivileged(writer, dir));
+    expect_ended_at_once(run_unprivileged(writer, dir), writer, "Permission denied");
     EXPECT_NE(access(dir.file(writer.file).c_str(), F_OK), 0);
 }
 

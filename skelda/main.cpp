@@ -9,8 +9,8 @@
 int main() {
     console::start();
     const char* soubor = "prime.txt";
-    std::FILE* f = std::fopen(soubor, "w");
-    if (!f) return 1;  // nothing printed, the screen left as it was
+    std::FILE* f = console::open_output(soubor);
+    if (!f) return 1;  // only the reason printed, the screen left as it was
     console::clear_screen();
     std::printf("Pocitam prvocisla.\n");
     console::move_cursor(31, 2);
@@ -20,9 +20,7 @@ int main() {
     static std::uint32_t PRIME[kTableSize];
     search(PRIME);
     std::printf("\nPisu prvocisla do souboru PRIME.TXT.\n");
-    if (!write_table(f, PRIME)) {
-        std::fprintf(stderr, "Chyba zapisu do souboru %s\n", soubor);
-        return 1;
-    }
+    if (!write_table(f, PRIME)) return console::output_failed(f, soubor);
+    if (console::close_output(f, soubor) != 0) return 1;
     return console::finish();
 }

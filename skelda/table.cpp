@@ -24,7 +24,5 @@ bool write_table(std::FILE* f, const std::uint32_t* PRIME) {
     for (std::int16_t k = 0; k < kTableSize && written; k++) {
         written = std::fprintf(f, "%" PRIu32 "\n", PRIME[k]) >= 0;
     }
-    written = std::fflush(f) == 0 && !std::ferror(f) && written;
-    bool closed = std::fclose(f) == 0;
-    return written && closed;
+    return written && std::fflush(f) == 0 && !std::ferror(f);
 }

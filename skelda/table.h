@@ -14,5 +14,5 @@ constexpr std::int16_t kTableSize = 15000;
 void search(std::uint32_t* PRIME);
 
 // Writes PRIME[0 ... kTableSize - 1] to f, one decimal number a line, and
-// closes f. False when a write, the flush or the close failed.
+// flushes f. False when a write or the flush failed; f stays open either way.
 bool write_table(std::FILE* f, const std::uint32_t* PRIME);

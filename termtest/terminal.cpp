@@ -84,11 +84,11 @@ void prepare(Launch& launch, const std::string& program, const Options& options,
     _exit(127);
 }
 
-// In the child: the signal state of a fresh login, whatever the test runner set.
+// In the child: the signal state of a fresh login, whatever the test runner set
+// (a runner started from Python ignores SIGPIPE and SIGXFSZ, for one). SIGKILL
+// and SIGSTOP refuse, and are at their defaults anyway.
 void reset_signals() {
-    const int signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGABRT, SIGTSTP,
-                           SIGCONT, SIGPIPE, SIGTTIN, SIGTTOU, SIGCHLD};
-    for (const int sig : signals) signal(sig, SIG_DFL);
+    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -216,15 +216,17 @@ std::string join_rows(const std::vector<std::string>& rows) {
 class Trigger {
   public:
     explicit Trigger(const Options& options)
-        : options_(options), pending_(!options.keys_after.empty() || options.signal_after != 0) {}
+        : options_(options),
+          pending_(!options.keys_after.empty() || options.signal_after != 0 || options.hang_up) {}
 
     // Sends the signal, then the keys, once the awaited text has appeared on
-    // the screen or in the output.
-    void check(const Emulator& emulator, const std::string& output, pid_t pid, int master) {
-        if (!pending_ || output.empty() || !seen(emulator, output)) return;
+    // the screen or in the output; true when the terminal is to hang up now.
+    bool check(const Emulator& emulator, const std::string& output, pid_t pid, int master) {
+        if (!pending_ || output.empty() || !seen(emulator, output)) return false;
         pending_ = false;
         if (options_.signal_after != 0) kill(pid, options_.signal_after);
         write_all(master, options_.keys_after);
+        return options_.hang_up;
     }
 
   private:
@@ -249,10 +251,22 @@ int millis_until(Clock::time_point deadline) {
     return left < 0 ? 0 : static_cast<int>(left);
 }
 
+// Waits for the program to end, killing it when the deadline passes.
+void wait_until(pid_t pid, Clock::time_point deadline, Result& result) {
+    while (waitpid(pid, &result.wait_status, WNOHANG) != pid) {
+        if (!result.timed_out && Clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            result.timed_out = true;
+        }
+        usleep(5000);
+    }
+}
+
 // Reads the master until the program and everything holding the terminal is
 // gone (EIO), or, once the program has been reaped, until the output stops.
-// Kills the program when the deadline passes.
-void pump(int master, pid_t pid, const Options& options, Emulator& emulator, Result& result) {
+// Kills the program when the deadline passes. Closes the master (-1) for a
+// hang-up.
+void pump(int& master, pid_t pid, const Options& options, Emulator& emulator, Result& result) {
     Trigger trigger(options);
     const auto deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
     bool reaped = false;
@@ -275,7 +289,12 @@ void pump(int master, pid_t pid, const Options& options, Emulator& emulator, Res
             if (n <= 0) break;  // EIO: no one holds the terminal any more
             result.output.append(buffer, static_cast<std::size_t>(n));
             emulator.feed(buffer, static_cast<std::size_t>(n));
-            if (!reaped) trigger.check(emulator, result.output, pid, master);
+            if (!reaped && trigger.check(emulator, result.output, pid, master)) {
+                close(master);
+                master = -1;
+                wait_until(pid, deadline, result);
+                return;
+            }
             continue;
         }
         if (reaped) break;  // the program has ended and its output has stopped
@@ -320,8 +339,10 @@ Result run_in_terminal(const Launch& launch, const Options& options) {
     close(go[1]);
     Emulator emulator;
     pump(master, pid, options, emulator, result);
-    tcgetattr(master, &result.modes);
-    close(master);
+    if (master >= 0) {
+        tcgetattr(master, &result.modes);
+        close(master);
+    }
     result.rows = emulator.rows();
     const VTermPos cursor = emulator.cursor();
     result.cursor_row = cursor.row + 1;
@@ -347,14 +368,7 @@ Result run_detached(const Launch& launch, const Options& options) {
         close(null_fd);
         exec_program(options, launch);
     }
-    const auto deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
-    while (waitpid(pid, &result.wait_status, WNOHANG) != pid) {
-        if (!result.timed_out && Clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            result.timed_out = true;
-        }
-        usleep(5000);
-    }
+    wait_until(pid, Clock::now() + std::chrono::seconds(options.timeout_seconds), result);
     return result;
 }
 

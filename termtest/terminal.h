@@ -20,6 +20,9 @@ struct Options {
                                    // before signal_after and keys_after
     std::string keys_after;        // written once wait_for (or, if empty, any output) appeared
     int signal_after = 0;          // sent to the program then (0 = none), before keys_after
+    bool hang_up = false;          // the terminal closed then, after keys_after, as a closed
+                                   // window does (the program gets SIGHUP); the result then
+                                   // holds the screen up to that moment and no modes
     std::string stdout_file;       // standard output redirected to this file ("" = the
                                    // terminal); a relative name is taken from workdir
     bool stdout_closed = false;    // standard output closed before exec

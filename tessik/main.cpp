@@ -16,20 +16,14 @@ bool write_line(std::FILE* f, std::int32_t l) {
     return std::fprintf(f, "%" PRId32 "\n", l) >= 0 && std::fflush(f) == 0;
 }
 
-// Reports that "prime0.txt" could not be written; the exit status to end with.
-int write_failed() {
-    std::fputs("Chyba zapisu do souboru prime0.txt\n", stderr);
-    return 1;
-}
-
 }  // namespace
 
 int main() {
     console::start();
     numero p;
     const char* soubor = "prime0.txt";
-    std::FILE* f = std::fopen(soubor, "w");
-    if (!f) return 1;
+    std::FILE* f = console::open_output(soubor);
+    if (!f) return 1;  // only the reason printed, the screen left as it was
     console::watch_keys();
     console::clear_screen();
     for (std::int32_t k = 1; k < 500; k++) {
@@ -37,13 +31,10 @@ int main() {
         if (isprime(&p) == 1) {
             const std::int32_t l = p.resert();
             std::printf("%" PRId32 "\n", l);
-            if (!write_line(f, l)) {
-                std::fclose(f);
-                return write_failed();
-            }
+            if (!write_line(f, l)) return console::output_failed(f, soubor);
         }
         if (console::key_waiting()) break;
     }
-    if (std::fclose(f) != 0) return write_failed();
+    if (console::close_output(f, soubor) != 0) return 1;
     return console::finish();
 }

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -204,6 +206,167 @@ int stop_and_continue(int stop_signal) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 4;
 }
 
+// The processor's integer division, even by zero (which the sanitizers would
+// stop themselves).
+__attribute__((no_sanitize("undefined"))) int divide(int n, int d) {
+    volatile int divisor = d;
+    return n / divisor;
+}
+
+// Single-key mode, "ready", then the real event behind a signal: a fault, a
+// write to a pipe without reader or past the file size limit, a timer, a
+// limit of processor time. The console layer must restore the modes.
+int real_signal(const char* what) {
+    const struct rlimit no_core { 0, 0 };
+    setrlimit(RLIMIT_CORE, &no_core);
+    console::watch_keys();
+    print_modes("mode");
+    std::printf("ready\n");
+    std::FILE* scratch = std::tmpfile();
+    if (scratch == nullptr) return 3;
+    int ends[2];
+    if (std::strcmp(what, "segv") == 0) {
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page != MAP_FAILED) *static_cast<volatile char*>(page) = 1;  // no access
+    } else if (std::strcmp(what, "bus") == 0) {
+        // A page of an empty file: no byte behind it.
+        void* page = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fileno(scratch), 0);
+        if (page != MAP_FAILED) std::printf("%d\n", *static_cast<volatile char*>(page));
+    } else if (std::strcmp(what, "ill") == 0) {
+        __builtin_trap();
+    } else if (std::strcmp(what, "fpe") == 0) {
+        std::printf("%d\n", divide(7, 0));
+    } else if (std::strcmp(what, "pipe") == 0 && pipe(ends) == 0) {
+        close(ends[0]);
+        std::printf("%zd\n", write(ends[1], "x", 1));
+    } else if (std::strcmp(what, "xfsz") == 0) {
+        const struct rlimit no_file { 0, 0 };
+        setrlimit(RLIMIT_FSIZE, &no_file);
+        std::printf("%zd\n", write(fileno(scratch), "x", 1));
+    } else if (std::strcmp(what, "alrm") == 0) {
+        alarm(1);
+    } else if (std::strcmp(what, "vtalrm") == 0 || std::strcmp(what, "prof") == 0) {
+        const struct itimerval soon {
+            {0, 0}, { 0, 10000 }
+        };
+        setitimer(what[0] == 'v' ? ITIMER_VIRTUAL : ITIMER_PROF, &soon, nullptr);
+    } else if (std::strcmp(what, "xcpu") == 0) {
+        const struct rlimit one_second { 1, RLIM_INFINITY };
+        setrlimit(RLIMIT_CPU, &one_second);
+    }
+    for (const std::time_t end = std::time(nullptr) + 20; std::time(nullptr) < end;) {
+    }  // busy: the processor timers count only while it runs
+    std::printf("not ended\n");
+    return 2;
+}
+
+// A job in a process group of its own, not the terminal's foreground: it must
+// neither change the modes (nor stop on SIGTTOU trying) nor see the line the
+// test types. Brought to the foreground as fg does (the terminal handed over,
+// then SIGCONT), it is in single-key mode and sees that line. With SIGTTOU
+// ignored a change of modes from the background would not even stop it: it
+// would pass, under the foreground job.
+int background(bool ignore_ttou) {
+    const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    int ready[2], go[2];
+    if (tty < 0 || pipe(ready) != 0 || pipe(go) != 0) return 3;
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        if (ignore_ttou) signal(SIGTTOU, SIG_IGN);
+        console::watch_keys();
+        print_modes("background");
+        std::printf("ready\n");
+        struct pollfd typed {
+            tty, POLLIN, 0
+        };
+        poll(&typed, 1, 5000);  // the typed line, readable in line mode
+        std::printf(console::key_waiting() ? "key: yes\n" : "key: no\n");
+        char c = 'r';
+        if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(3);
+        print_modes("foreground");
+        std::printf(console::key_waiting() ? "key: yes\n" : "key: no\n");
+        std::exit(0);
+    }
+    setpgid(child, child);
+    signal(SIGTTOU, SIG_IGN);
+    struct pollfd request {
+        ready[0], POLLIN, 0
+    };
+    if (poll(&request, 1, 10000) != 1) {
+        int status = 0;
+        const bool stopped =
+            waitpid(child, &status, WNOHANG | WUNTRACED) == child && WIFSTOPPED(status);
+        std::printf(stopped ? "stopped\n" : "no answer\n");
+        kill(child, SIGKILL);
+        return 4;
+    }
+    tcsetpgrp(tty, child);
+    kill(child, SIGCONT);
+    if (write(go[1], "g", 1) != 1) return 3;
+    int status = 0;
+    waitpid(child, &status, 0);
+    tcsetpgrp(tty, getpgrp());
+    print_modes("end");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 4;
+}
+
+// Two copies on one terminal, run under this one (the session leader, whose
+// end would hang the others up): the first switches to single-key mode, starts
+// a second copy (a fresh program, which switches too), and ends first; the
+// second reports the modes then and ends. This one reports the modes after both.
+int two_copies() {
+    int all[2];
+    if (pipe(all) != 0) return 3;
+    const pid_t first = fork();
+    if (first == 0) {
+        close(all[0]);  // all[1] stays open in both copies until they end
+        execl("/proc/self/exe", "console_probe", "first-of-two", nullptr);
+        _exit(3);
+    }
+    close(all[1]);
+    char c;
+    while (read(all[0], &c, 1) > 0) {
+    }
+    waitpid(first, nullptr, 0);
+    print_modes("end");
+    return 0;
+}
+
+int first_of_two() {
+    console::watch_keys();
+    print_modes("first");
+    int up[2], done[2];
+    if (pipe(up) != 0 || pipe(done) != 0) return 3;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(up[0]);
+        close(done[1]);
+        char up_fd[16], done_fd[16];
+        std::snprintf(up_fd, sizeof up_fd, "%d", up[1]);
+        std::snprintf(done_fd, sizeof done_fd, "%d", done[0]);
+        execl("/proc/self/exe", "console_probe", "second-of-two", up_fd, done_fd, nullptr);
+        _exit(3);
+    }
+    close(up[1]);
+    close(done[0]);
+    char c;
+    if (read(up[0], &c, 1) != 1) return 3;
+    return 0;  // the pipe `done` closes as this copy ends
+}
+
+int second_of_two(int up, int done) {
+    console::watch_keys();
+    print_modes("second");
+    char c = 'u';
+    if (write(up, &c, 1) != 1) return 3;
+    while (read(done, &c, 1) > 0) {
+    }
+    // End of file: the first copy has gone, its exit handlers run.
+    print_modes("first ended");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,6 +384,15 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "file-buffer") == 0) return file_buffer();
     if (std::strcmp(mode, "stop") == 0) return stop_and_continue(SIGTSTP);
     if (std::strcmp(mode, "hard-stop") == 0) return stop_and_continue(SIGSTOP);
+    if (std::strcmp(mode, "ttou-stop") == 0) return stop_and_continue(SIGTTOU);
+    if (std::strcmp(mode, "ttin-stop") == 0) return stop_and_continue(SIGTTIN);
+    if (std::strcmp(mode, "real") == 0 && argc > 2) return real_signal(argv[2]);
+    if (std::strcmp(mode, "background") == 0) return background(false);
+    if (std::strcmp(mode, "background-ttou-ignored") == 0) return background(true);
+    if (std::strcmp(mode, "two-copies") == 0) return two_copies();
+    if (std::strcmp(mode, "first-of-two") == 0) return first_of_two();
+    if (std::strcmp(mode, "second-of-two") == 0 && argc > 3)
+        return second_of_two(std::atoi(argv[2]), std::atoi(argv[3]));
     std::fprintf(stderr, "console_probe: unknown mode '%s'\n", mode);
     return 64;
 }

@@ -79,7 +79,8 @@ TEST(RaveloRun, UnopenableFileEndsWithStatus1) {
     const Result r = termtest::run(kProgram, options);
     ASSERT_TRUE(r.exited());
     EXPECT_EQ(r.exit_code(), 1);
-    EXPECT_EQ(r.output, "");
+    // Only the reason, on standard error (the terminal): no screen control.
+    EXPECT_EQ(r.output, "Chyba otevreni souboru prime3.txt: Is a directory\r\n");
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ TEST(SkeldaRun, UnopenableFileEndsAtOnceWithTheScreenUntouched) {
     options.workdir = dir.path();
     termtest::Result r = termtest::run(PROGRAM_PATH, options);
     EXPECT_EQ(r.exit_code(), 1);
-    EXPECT_EQ(r.output, "");
-    EXPECT_EQ(r.screen().find_first_not_of('\n'), std::string::npos) << r.screen();
+    // Only the reason, on standard error (the terminal): no screen control.
+    EXPECT_EQ(r.output, "Chyba otevreni souboru prime.txt: Is a directory\r\n");
 }
 
 TEST(SkeldaRun, FullDiskIsReportedAndFails) {

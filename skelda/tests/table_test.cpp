@@ -2,7 +2,6 @@
 #include "skelda/table.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -28,15 +27,11 @@ TEST(WriteTable, OneNumberALine) {
     std::vector<std::uint32_t> PRIME = first_primes(kTableSize);
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
-    int fd = dup(fileno(f));  // keeps the file readable after write_table closes f
-    ASSERT_GE(fd, 0);
     ASSERT_TRUE(write_table(f, PRIME.data()));
-    std::FILE* back = fdopen(fd, "r");
-    ASSERT_NE(back, nullptr);
-    std::rewind(back);
+    std::rewind(f);  // tmpfile is open for reading too
     std::string text;
-    for (int c; (c = std::fgetc(back)) != EOF;) text += static_cast<char>(c);
-    std::fclose(back);
+    for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+    std::fclose(f);
     EXPECT_EQ(text, table_text(PRIME));
     EXPECT_TRUE(text.starts_with("2\n3\n5\n7\n11\n"));
     EXPECT_TRUE(text.ends_with("\n163841\n"));
@@ -47,17 +42,19 @@ TEST(WriteTable, FullDiskIsAFailure) {
     std::FILE* f = std::fopen("/dev/full", "w");
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(write_table(f, PRIME.data()));
+    std::fclose(f);
 }
 
-TEST(WriteTable, FailingOnlyAtTheCloseIsAFailure) {
+TEST(WriteTable, FailingOnlyAtTheFlushIsAFailure) {
     // A table that fits the buffer reaches the disk only when the file is
-    // flushed or closed.
+    // flushed.
     std::vector<std::uint32_t> PRIME = first_primes(kTableSize);
     std::FILE* f = std::fopen("/dev/full", "w");
     ASSERT_NE(f, nullptr);
     static char buffer[1 << 17];  // the whole table is 93982 bytes (sieve)
     ASSERT_EQ(std::setvbuf(f, buffer, _IOFBF, sizeof buffer), 0);
     EXPECT_FALSE(write_table(f, PRIME.data()));
+    std::fclose(f);
 }
 
 }  // namespace

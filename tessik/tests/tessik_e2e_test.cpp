@@ -153,7 +153,8 @@ TEST(TessikRun, UnopenableFileEndsWithStatus1BeforeClearing) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_TRUE(r.exited());
     EXPECT_EQ(r.exit_code(), 1);
-    EXPECT_EQ(r.output, "") << "no message and no screen control";
+    EXPECT_EQ(r.output, "Chyba otevreni souboru prime0.txt: Is a directory\r\n")
+        << "only the reason, no screen control";
     EXPECT_TRUE(r.line_mode());
 }
 
