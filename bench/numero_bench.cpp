@@ -243,6 +243,43 @@ void BM_trial_division(benchmark::State& state) {
 }
 BENCHMARK(BM_trial_division)->Name("trial_division/20")->Unit(benchmark::kMicrosecond);
 
+// The floor of the subtraction in a division pass: the same radix-256 column,
+// four at a time, of a 21-digit divisor from a 22-digit receiver, over and
+// over (the receiver wraps around instead of turning negative). `contiguous`
+// holds the receiver's digits in one array; `addressed` in one heap block each,
+// reached through an array of their addresses, as a pass holds a list.
+template <bool addressed>
+void BM_columns(benchmark::State& state) {
+    const std::vector<byte> j = random_digits(21);
+    std::vector<byte> contiguous = random_digits(22);
+    std::vector<byte*> at;
+    for (byte& d : contiguous) at.push_back(addressed ? static_cast<byte*>(std::malloc(1)) : &d);
+    for (std::size_t k = 0; k < at.size(); ++k) *at[k] = contiguous[k];
+    for (auto _ : state) {
+        std::uint32_t b = 0;
+        auto column = [&](std::size_t k, std::uint32_t jk) {
+            const std::uint32_t a = *at[k] - jk - b;
+            b = a >> 31;
+            *at[k] = static_cast<byte>(a);
+        };
+        std::size_t k = 0;
+        for (; k + 4 <= j.size(); k += 4) {
+            column(k, j[k]);
+            column(k + 1, j[k + 1]);
+            column(k + 2, j[k + 2]);
+            column(k + 3, j[k + 3]);
+        }
+        for (; k < j.size(); ++k) column(k, j[k]);
+        for (; b != 0 && k < at.size(); ++k) column(k, 0);
+        benchmark::ClobberMemory();
+    }
+    if (addressed) {
+        for (byte* d : at) std::free(d);
+    }
+}
+BENCHMARK(BM_columns<false>)->Name("columns/contiguous");
+BENCHMARK(BM_columns<true>)->Name("columns/addressed");
+
 }  // namespace
 
 BENCHMARK_MAIN();

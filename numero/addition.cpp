@@ -25,6 +25,7 @@ inline byte sub_column(buble a, buble sys, buble& b) {
 }  // namespace
 
 void numero::plus(numero* i) {
+    if (i == this) return on_copy(&numero::plus);
     if (SystemSize != i->SystemSize) return;  // radices are never mixed
     const buble sys = SystemSize;
     const std::int8_t sb = i->sign;
@@ -76,6 +77,7 @@ void numero::plus(numero* i) {
 }
 
 void numero::minus(numero* i) {
+    if (i == this) return on_copy(&numero::minus);
     i->chngsign();
     plus(i);
     i->chngsign();

@@ -17,6 +17,7 @@ std::int16_t walk_state(const byte* akta, const byte* aktb) {
 }  // namespace
 
 std::int16_t numero::vetsi(numero* i) {
+    if (i == this) return 0;                    // a number equals itself
     if (SystemSize != i->SystemSize) return 2;  // nothing compared
     const std::int16_t sa = sign;
     const std::int16_t sb = i->sign;

@@ -1,6 +1,146 @@
 // Division and remainder by repeated subtraction of the shifted divisor.
+//
+// Within one pass neither list changes shape between two subtractions: the
+// shifted divisor `j` stays as it is, and the receiver keeps its digit blocks
+// until its top digit is trimmed or its sign turns. So a pass takes the
+// receiver's digit addresses and j's digit values once, subtracts on them, and
+// takes the addresses again only after a trim. Each subtraction still writes
+// the receiver's own digit blocks, with the same final-borrow negation and
+// trimming as plus(), and the quotient still grows by one plus() of `mm` (or
+// the same carry, made in d's own blocks) per subtraction. A number longer
+// than kHeld digits takes the general minus() for the whole pass.
 #include "numero/digits.h"
 #include "numero/numero.h"
+#include "numero/tally.h"
+
+namespace {
+
+// One column r -= j with the borrow `b` (0 or 1) in and out, in radix `sys`;
+// in radix 256 the digit is the low byte of the difference.
+inline void subtract_column(byte* r, buble j, buble sys, bool bytes, buble& b) {
+    const buble a = *r - j - b;
+    if (bytes) {
+        b = static_cast<buble>(static_cast<duble>(a) >> 31);
+        *r = static_cast<byte>(a);
+    } else {
+        b = a < 0 ? 1 : 0;
+        *r = static_cast<byte>(a + (b ? sys : 0));
+    }
+}
+
+// r[0 .. nr) -= j[0 .. nj) in radix `sys`, for nj <= nr, on the digits behind
+// the addresses `r`; the borrow out of the top digit (0 or 1). The common
+// columns go four at a time.
+template <bool bytes>
+buble subtract_digits(byte* const* r, std::int32_t nr, const byte* j, std::int32_t nj, buble sys) {
+    buble b = 0;
+    std::int32_t k = 0;
+    for (; k + 4 <= nj; k += 4) {
+        subtract_column(r[k], j[k], sys, bytes, b);
+        subtract_column(r[k + 1], j[k + 1], sys, bytes, b);
+        subtract_column(r[k + 2], j[k + 2], sys, bytes, b);
+        subtract_column(r[k + 3], j[k + 3], sys, bytes, b);
+    }
+    for (; k < nj; ++k) subtract_column(r[k], j[k], sys, bytes, b);
+    for (; b != 0 && k < nr; ++k) subtract_column(r[k], 0, sys, bytes, b);
+    return b;
+}
+
+// r becomes sys^nr - r: the negation plus() makes after a final borrow.
+void negate_digits(byte* const* r, std::int32_t nr, buble sys) {
+    buble b = 0;
+    for (std::int32_t k = 0; k < nr; ++k) {
+        const buble a = -*r[k] - b;
+        b = a < 0 ? 1 : 0;
+        *r[k] = static_cast<byte>(a + (b ? sys : 0));
+    }
+}
+
+// Adds 1 at the digit `at` of d[0 .. nd), at < nd, carrying upwards; the carry
+// out of the top digit (0 or 1).
+buble add_unit(byte* const* d, std::int32_t nd, std::int32_t at, buble sys) {
+    for (std::int32_t k = at; k < nd; ++k) {
+        if (*d[k] + 1 < sys) {
+            ++*d[k];
+            return 0;
+        }
+        *d[k] = 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+std::int32_t numero::digit_addresses(byte** at) {
+    std::int32_t n = 0;
+    cisla.start();
+    while ((num = as_digit(cisla.get()))) {
+        if (n == kHeld) return -1;
+        at[n++] = num;
+    }
+    return n;
+}
+
+std::int32_t numero::unit_position() {
+    byte* at[kHeld];
+    const std::int32_t n = digit_addresses(at);
+    if (n < 1 || *at[n - 1] != 1) return -1;
+    for (std::int32_t k = 0; k + 1 < n; ++k) {
+        if (*at[k] != 0) return -1;
+    }
+    return n - 1;
+}
+
+std::uint32_t numero::subtract_while_positive(numero* j, numero* d, numero* mm) {
+    std::uint32_t count = 0;
+    const buble sys = SystemSize;
+    byte* r[kHeld];
+    byte* ja[kHeld];
+    byte jv[kHeld];
+    std::int32_t nr = digit_addresses(r);
+    const std::int32_t nj = j->digit_addresses(ja);
+    const std::int32_t unit = d ? mm->unit_position() : 0;
+    if (nr < 0 || nj < 1 || unit < 0) {
+        // Too long to hold: the general operations, one walk each.
+        while (sign == 1) {
+            minus(j);
+            if (d) d->plus(mm);
+            ++count;
+        }
+        return count;
+    }
+    for (std::int32_t k = 0; k < nj; ++k) jv[k] = *ja[k];
+    byte* da[kHeld];
+    std::int32_t nd = d ? d->digit_addresses(da) : 0;
+    while (sign == 1) {
+        ++count;
+        if (nr < nj) {
+            // Shorter than j: the receiver grows digits; the general minus.
+            minus(j);
+            nr = digit_addresses(r);
+        } else if ((sys == 256 ? subtract_digits<true>(r, nr, jv, nj, sys)
+                               : subtract_digits<false>(r, nr, jv, nj, sys)) != 0) {
+            // Below zero: |j| - |this| with the sign of -j, as plus() leaves it.
+            negate_digits(r, nr, sys);
+            sign = -1;
+            clean();
+        } else if (*r[nr - 1] == 0) {
+            clean();  // the top digit is trimmed: the addresses change
+            nr = digit_addresses(r);
+        }
+        if (!d) continue;
+        if (d->sign == 1 && nd > unit) {
+            if (add_unit(da, nd, unit, sys) != 0) {
+                d->add(1);  // the carry out of the top, as plus() appends it
+                nd = d->digit_addresses(da);
+            }
+        } else {
+            d->plus(mm);
+            nd = d->digit_addresses(da);
+        }
+    }
+    return count;
+}
 
 std::int32_t numero::divisor_digits() {
     std::int32_t count = 0;
@@ -15,6 +155,7 @@ std::int32_t numero::divisor_digits() {
 }
 
 void numero::deleno(numero* i) {
+    if (i == this) return on_copy(&numero::deleno);
     if (SystemSize != i->SystemSize) return;  // radices are never mixed
     numero j(SystemSize);
     numero d(SystemSize);
@@ -26,16 +167,14 @@ void numero::deleno(numero* i) {
         j.copy(i);
         j.setsign(1);
         mm.insert(1);
-        m = mist() - i->mist();
+        const std::int32_t n = i->mist();
+        m = mist() - n;
         // j = |i| * radix^(m - 1) and mm = radix^(m - 1); both unshifted for m <= 1.
         for (std::int32_t k = 1; k < m; ++k) {
             j.addl(0);
             mm.addl(0);
         }
-        while (sign == 1) {
-            minus(&j);
-            d.plus(&mm);
-        }
+        tally_subtractions(subtract_while_positive(&j, &d, &mm), n + (m > 1 ? m - 1 : 0));
         plus(&j);  // undo the subtraction that went below zero
         d.minus(&mm);
     }
@@ -44,6 +183,7 @@ void numero::deleno(numero* i) {
 }
 
 void numero::modulo(numero* i) {
+    if (i == this) return on_copy(&numero::modulo);
     if (SystemSize != i->SystemSize) return;  // radices are never mixed
     numero j(SystemSize);
     const std::int8_t savesgn = sign;
@@ -52,9 +192,10 @@ void numero::modulo(numero* i) {
     while (m > 0) {
         j.copy(i);
         j.setsign(1);
-        m = mist() - i->mist();
+        const std::int32_t n = i->mist();
+        m = mist() - n;
         for (std::int32_t k = 1; k < m; ++k) j.addl(0);
-        while (sign == 1) minus(&j);
+        tally_subtractions(subtract_while_positive(&j, nullptr, nullptr), n + (m > 1 ? m - 1 : 0));
         plus(&j);  // undo the subtraction that went below zero
     }
     setsign(savesgn);

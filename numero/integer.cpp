@@ -36,6 +36,12 @@ std::int32_t numero::resert() {
     return static_cast<std::int32_t>(hlp);
 }
 
+void numero::on_copy(void (numero::*op)(numero*)) {
+    numero t;
+    t.copy(this);
+    (this->*op)(&t);
+}
+
 void numero::copy(numero* i) {
     if (i == this) return;  // a copy of itself changes nothing
     setsign(i->sign);

@@ -3,6 +3,7 @@
 #include "numero/numero.h"
 
 void numero::krat(numero* i) {
+    if (i == this) return on_copy(&numero::krat);
     if (SystemSize != i->SystemSize) return;  // radices are never mixed
     numero mezi(SystemSize);
     const std::int8_t sa = sign;

@@ -11,8 +11,9 @@
 // insert(0), setsign(-1) and chngsign() do not normalise, so a zero may carry
 // the sign -1 until the next operation that ends with clean().
 //
-// Operations change the number they are called on and only read their operand,
-// which must be a different object: every walk uses each list's one cursor.
+// Operations change the number they are called on and only read their operand.
+// Every walk uses each list's one cursor, so an operand that is the number
+// itself is replaced by a copy of it first (x.plus(&x) doubles x).
 // Numbers of different radices are never combined: arithmetic then changes
 // nothing and vetsi() returns 2. The cursor of `cisla` and the scratch pointer
 // `num` carry no meaning between operations.
@@ -112,8 +113,24 @@ class numero {
   private:
     friend struct numero_probe;  // tests read the digits through it
 
+    // Calls `op` with a copy of the number as its operand: the operation with
+    // itself as its operand.
+    void on_copy(void (numero::*op)(numero*));
+
     // The digit count of a divisor: 0 when every digit is 0 (or there is none).
     std::int32_t divisor_digits();
+
+    // The most digits a division pass holds by their addresses.
+    static constexpr std::int32_t kHeld = 64;
+    // The addresses of the digits, least significant first, into `at` (room
+    // for kHeld); the digit count, or -1 when there are more than kHeld.
+    std::int32_t digit_addresses(byte** at);
+    // k when the number is radix^k (digits 0 ... 0 1) of at most kHeld digits, else -1.
+    std::int32_t unit_position();
+    // Subtracts `j` while the number is positive (sign +1), as repeated minus(j)
+    // would, and when `d` is given adds the power of the radix `mm` to it after
+    // each subtraction, as d->plus(mm) would; the number of subtractions.
+    std::uint32_t subtract_while_positive(numero* j, numero* d, numero* mm);
 
     std::int8_t sign;
     std::int16_t SystemSize;

@@ -23,11 +23,11 @@ void ferm(numero* a, numero* m, numero* p, numero* s) {
             jj + &j;
             if (jj <= m) {
                 tt = &t;
-                t*& tt;
+                (t * &tt);
                 t % p;
             }
         }
-        *s*& t;
+        (*s * &t);
         *s % p;
         j + &ii;
     }
@@ -82,7 +82,7 @@ std::int16_t rmtest(numero* p) {
         while (j < &b && z != &m) {
             std::fputs(".", stdout);
             zz = &z;
-            z*& zz;
+            (z * &zz);
             z % p;
             if (z == 1) {
                 test = 0;  // a square of 1 before p - 1: composite

@@ -160,12 +160,13 @@ TEST(Gmp, DelenoModuloAndTheIdentity) {
     random_shapes random(announced_seed());
     for (int radix : radices) {
         for (int pair = 0; pair < 400; ++pair) {
-            // Divisors up to one digit longer than the dividend, and at most
+            // Dividends up to 80 digits (longer than a division pass holds), divisors
+            // up to one digit longer than the dividend, and at most
             // 5000 subtractions, so that the repeated subtraction stays cheap.
             shape a;
             shape b;
             do {
-                a = random.next(radix, 30);
+                a = random.next(radix, 80);
                 b = random.next(radix, static_cast<int>(a.digits.size()) + 1);
             } while (subtractions(abs(value_of(a)), abs(value_of(b)), radix) > 5000);
             const mpz_class va = value_of(a);

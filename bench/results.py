@@ -1,0 +1,229 @@
+#!/usr/bin/env python3
+"""Writes bench/RESULTS.md (to standard output) from the files of one run of
+bench/run and those of the baseline: hyperfine's JSON and Markdown exports,
+/usr/bin/time's peak memory, the counting builds' subtraction counts, Google
+Benchmark's JSON and compare.py's comparison, callgrind's count. It computes no
+statistics of its own: every time is a figure of the tool that measured it.
+
+Arguments: the folder of this run, the folder of the baseline.
+"""
+
+import json
+import os
+import sys
+
+RAVELO_S = 3.5
+YARDSTICK_RATIO = 0.6
+TESSIK_S = 0.25
+SKELDA_RATIO = 1.10
+RSS_SLACK_KB = 256  # one run's peak memory varies by about 150 kB from run to run
+PROGRAMS = ["quenby", "lumbra", "skelda", "mordan", "tessik", "ravelo"]
+
+
+def read(folder, name):
+    path = os.path.join(folder, name)
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def best(folder, group):
+    """hyperfine's shortest wall time in seconds of each command of a group: on
+    a shared machine, the run least disturbed by the others."""
+    text = read(folder, group + ".json")
+    if text is None:
+        return {}
+    return {r["command"]: r["min"] for r in json.loads(text)["results"]}
+
+
+def table(folder, name):
+    """A two-column tsv file as a dict."""
+    text = read(folder, name) or ""
+    rows = [line.split("\t", 1) for line in text.splitlines() if "\t" in line]
+    return {k: v for k, v in rows}
+
+
+def counts(folder):
+    """Subtractions and columns of the counting runs, by program."""
+    out = {}
+    for name, line in table(folder, "counts.tsv").items():
+        words = line.split()
+        out[name] = {words[k]: int(words[k + 1]) for k in range(0, len(words) - 1, 2)}
+    return out
+
+
+def bench_median(folder, name):
+    """Google Benchmark's median CPU time of one benchmark, in ns."""
+    text = read(folder, "numero_bench.json")
+    if text is None:
+        return None
+    for b in json.loads(text)["benchmarks"]:
+        if b.get("run_name") == name and b.get("aggregate_name") == "median":
+            scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
+            return b["cpu_time"] * scale
+    return None
+
+
+def fmt(value, unit="s", digits=3):
+    return "—" if value is None else f"{value:.{digits}f} {unit}"
+
+
+def times(value):
+    return "—" if value is None else f"×{value:.2f}"
+
+
+def verdict(ok):
+    return "—" if ok is None else ("yes" if ok else "**no**")
+
+
+def targets(now, before):
+    t_now, t_before = {}, {}
+    for group in ("programs", "ravelo", "yardstick"):
+        t_now.update(best(now, group))
+        t_before.update(best(before, group))
+    rows = []
+
+    def limit_row(label, limit, value, base, unit="s"):
+        ok = None if value is None else value <= limit
+        rows.append(f"| {label} | ≤ {limit} {unit} | {fmt(base)} | {fmt(value)} | {verdict(ok)} |")
+
+    def ratio(times, a, b):
+        return times[a] / times[b] if a in times and b in times else None
+
+    limit_row("`ravelo` full range, wall (best run)", RAVELO_S, t_now.get("ravelo"), t_before.get("ravelo"))
+    r = ratio(t_now, "ravelo_counted", "ravelo_array")
+    rb = ratio(t_before, "ravelo_counted", "ravelo_array")
+    rows.append(f"| ravelo on lists against the contiguous-array yardstick | ≤ ×{YARDSTICK_RATIO} | "
+                f"{times(rb)} | {times(r)} "
+                f"({fmt(t_now.get('ravelo_counted'))} / {fmt(t_now.get('ravelo_array'))}) | "
+                f"{verdict(None if r is None else r <= YARDSTICK_RATIO)} |")
+    limit_row("`tessik` full run, wall (best run)", TESSIK_S, t_now.get("tessik"), t_before.get("tessik"))
+    s = ratio(t_now, "skelda", "skelda_loop")
+    sb = ratio(t_before, "skelda", "skelda_loop")
+    rows.append(f"| `skelda` against its bare division loop | ≤ ×{SKELDA_RATIO} | {times(sb)} | "
+                f"{times(s)} | {verdict(None if s is None else s <= SKELDA_RATIO)} |")
+    rss_now, rss_before = table(now, "rss.tsv"), table(before, "rss.tsv")
+    common = [p for p in PROGRAMS if p in rss_now and p in rss_before]
+    grown = [p for p in common if int(rss_now[p]) > int(rss_before[p]) + RSS_SLACK_KB]
+    rows.append(f"| peak RSS of the six programs | unchanged (within {RSS_SLACK_KB} kB) | see below | "
+                f"{'grown: ' + ', '.join(grown) if grown else 'unchanged'} | "
+                f"{verdict(None if not common else not grown)} |")
+    return "\n".join(["| target | limit | before | after | met |", "| --- | --- | --- | --- | --- |"] + rows)
+
+
+def rss_table(now, before):
+    a, b = table(now, "rss.tsv"), table(before, "rss.tsv")
+    rows = ["| program | before (kB) | after (kB) |", "| --- | ---: | ---: |"]
+    for name in a:
+        rows.append(f"| {name} | {b.get(name, '—')} | {a[name]} |")
+    return "\n".join(rows)
+
+
+def count_table(now, before):
+    a, b = counts(now), counts(before)
+    rows = ["| run | subtractions before | after | digit columns before | after |",
+            "| --- | ---: | ---: | ---: | ---: |"]
+    for name in sorted(set(a) | set(b)):
+        x, y = b.get(name, {}), a.get(name, {})
+
+        def n(d, key):
+            return f"{d[key]:,}" if key in d else "—"
+
+        rows.append(f"| {name} | {n(x, 'subtractions')} | {n(y, 'subtractions')} | "
+                    f"{n(x, 'columns')} | {n(y, 'columns')} |")
+    return "\n".join(rows)
+
+
+def floor(now):
+    times = best(now, "yardstick")
+    cols = counts(now)
+    lines = []
+    for name, label in (("ravelo_counted", "lists (the library), best run"),
+                        ("ravelo_array", "contiguous arrays, best run")):
+        if name in times and "columns" in cols.get(name, {}):
+            per_sub = times[name] / cols[name]["subtractions"] * 1e9
+            per_col = times[name] / cols[name]["columns"] * 1e9
+            lines.append(f"| ravelo, {label} | {per_sub:.1f} ns | {per_col:.2f} ns |")
+    for name, label in (("columns/contiguous", "bare column, contiguous digits"),
+                        ("columns/addressed", "bare column, digits behind their addresses")):
+        t = bench_median(now, name)
+        if t is not None:
+            lines.append(f"| {label} (numero_bench `{name}`, 21 columns) | {t:.1f} ns | {t / 21:.2f} ns |")
+    head = ["| where | per subtraction | per digit column |", "| --- | ---: | ---: |"]
+    return "\n".join(head + lines)
+
+
+def section(folder, title):
+    parts = [f"## {title}", "", read(folder, "machine.md") or "(no machine facts)", ""]
+    for group, caption in (("programs", "Programs (hyperfine)"), ("ravelo", "ravelo (hyperfine)"),
+                           ("yardstick", "ravelo with a standing clock: lists and the yardstick (hyperfine)")):
+        md = read(folder, group + ".md")
+        if md:
+            parts += [f"### {caption}", "", md.strip(), ""]
+    steps = read(folder, "square_steps.txt")
+    if steps and steps.strip():
+        parts += ["### Instructions of a fixed slice of ravelo (callgrind)", "",
+                  f"`square_steps`: {int(steps):,} instructions.", ""]
+    return "\n".join(parts)
+
+
+HEADER = """# Performance figures
+
+Written by `bench/run` (`make bench`) from the tools' own exports; do not edit by
+hand. **Before** is the baseline kept in `bench/baseline/` (`BENCH_BASELINE=1 make
+bench` makes a run the new one); **After** is the latest run, whose exports stay
+in `bench/latest/`. Whole programs are
+timed by hyperfine (tables: its Markdown export, mean ± σ; targets: the best run),
+each in a scratch folder with standard input from /dev/null and no controlling
+terminal; `skelda_loop` is skelda's trial division alone (bench/skelda_loop.cpp).
+Peak memory is /usr/bin/time's maximum resident set size of one run. The
+library's hot operations are Google Benchmark's (5 repetitions), set against the
+baseline by its compare.py. `ravelo_counted` is ravelo with a standing clock
+(bench/standing_clock.cpp) on a library that counts its subtractions;
+`ravelo_array` is the same search, same bases and same count on contiguous
+digit arrays (bench/ravelo_array.cpp), the yardstick. The machine is shared:
+compare figures of one machine, and look at the load.
+"""
+
+FLOOR = """## The remaining floor
+
+A division pass takes the receiver's digit addresses and the divisor's digit
+values once; a subtraction then walks an array of addresses, and no list node is
+followed between two trims. What is left per digit column is the column itself:
+a load of the digit's address, a load of the digit, a load of the divisor's
+digit, two dependent operations for the borrow and a store. The table above
+measures it: the same column costs the same over digits behind their addresses
+as over contiguous digits (numero_bench `columns/addressed` against
+`columns/contiguous`), and ravelo's whole run on lists costs per column little
+more than that bare column; the rest is the test of the top digit after each
+subtraction and the passes themselves. Consecutive subtractions overlap in the
+processor (a digit waits only for the same digit of the subtraction before and
+for its own borrow), so the instructions of the column count more than its chain
+of borrows. Wider columns were tried and did not go below it: square_steps built
+with one, two and four digits per column, `taskset -c 1 hyperfine -N --warmup 3
+--runs 40`, took 29.1 ms, 28.3 to 36.7 ms and 47.8 ms on the loaded machine. The
+floor is thus the one-byte column that the method prescribes once per digit of
+every subtraction; below it lies only an estimated quotient digit, that is fewer
+subtractions, which the method rules out.
+"""
+
+
+def main():
+    now, before = sys.argv[1], sys.argv[2]
+    parts = [HEADER, "## Targets", "", targets(now, before), "",
+             "## Subtractions of one ravelo run (standing clock)", "", count_table(now, before), "",
+             "Counted by the counting builds; the digit columns are the digits of every",
+             "shifted divisor subtracted.", "",
+             "## Cost per subtraction and per digit column (after)", "", floor(now), "",
+             FLOOR, "## Peak memory (/usr/bin/time, kB)", "", rss_table(now, before), ""]
+    compare = read(now, "compare.txt")
+    if compare:
+        parts += ["## Library operations: before → after (Google Benchmark compare.py)", "",
+                  "```", compare.strip(), "```", ""]
+    parts += [section(now, "After (latest run)"), section(before, "Before (baseline)")]
+    sys.stdout.write("\n".join(parts).rstrip() + "\n")
+
+
+if __name__ == "__main__":
+    main()

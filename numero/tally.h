@@ -1,0 +1,10 @@
+// The library's count of the full subtractions that division and remainder
+// make, told once per pass. The library's own build ignores it; a counting
+// build links another tally.cpp that adds the counts up.
+#pragma once
+
+#include <cstdint>
+
+// Told the number of subtractions in one pass and the digit count of the
+// shifted divisor they subtract.
+void tally_subtractions(std::uint32_t count, std::int32_t digits);
