@@ -68,6 +68,7 @@ fuzz-smoke: deps-fuzz
 
 # The library's hot operations and every program's full run, into bench/RESULTS.md.
 bench: deps-bench build
+	@cmake --build --preset release --target bench_tools $(JOBS_FLAG)
 	@bash bench/run
 
 clean:
