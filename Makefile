@@ -1,16 +1,32 @@
 # The two commands: `make run` runs the suite, `make test` runs every test.
+# Each rule first makes sure of the Debian packages it needs and no more
+# (scripts/install-deps): as root it installs them, otherwise it names them.
 PROGRAMS := quenby lumbra skelda mordan tessik ravelo
+# The package sets of `make test`: its own, the package check's, the fuzzers',
+# the Windows tree's.
+TEST_SETS := test package fuzz windows
+# JOBS=N caps the parallel jobs of the builds and of the tests.
+JOBS_FLAG := $(if $(JOBS),-j $(JOBS))
+DEPS := bash scripts/install-deps
 
-.PHONY: all deps build run test test-release test-sanitize fuzz fuzz-smoke bench install clean
-.PHONY: windows test-windows
+.PHONY: all build run install package test test-release test-sanitize test-package \
+	fuzz fuzz-smoke bench clean windows test-tree test-windows \
+	deps-build deps-test deps-package deps-fuzz deps-bench deps-windows deps-all-tests
+# One rule at a time, in the order written: packages before anything is built.
+.NOTPARALLEL:
 all: build
 
-deps:
-	@bash scripts/install-deps
+deps-build deps-test deps-package deps-fuzz deps-bench deps-windows: deps-%:
+	@$(DEPS) $*
 
-build: deps
+# Everything `make test` runs, checked at once.
+deps-all-tests:
+	@$(DEPS) $(TEST_SETS)
+
+# The six programs alone (build/release): CMake, Ninja and g++ suffice.
+build: deps-build
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release
+	@cmake --build --preset release $(JOBS_FLAG)
 
 run: build
 	@bash scripts/run-suite $(PROGRAMS)
@@ -21,36 +37,52 @@ run-%: build
 install: build
 	@cmake --install build/release
 
-test: test-release test-sanitize test-windows
-	@$(MAKE) --no-print-directory fuzz-smoke
+# The Debian package of the programs and their manual pages, in build/release.
+package: deps-package build
+	@rm -f build/release/*.deb
+	@cmake --build --preset release --target package $(JOBS_FLAG)
 
-test-release: build
-	@ctest --preset release
+test: deps-all-tests
+	@$(MAKE) --no-print-directory test-release test-sanitize test-package test-windows fuzz-smoke
 
-test-sanitize: deps
+# The optimised tree with every test (build/test).
+test-tree: deps-test
+	@cmake --preset test >/dev/null
+	@cmake --build --preset test $(JOBS_FLAG)
+
+test-release: test-tree
+	@ctest --preset test $(JOBS_FLAG)
+
+test-sanitize: deps-test
 	@cmake --preset sanitize >/dev/null
-	@cmake --build --preset sanitize
-	@ctest --preset sanitize
+	@cmake --build --preset sanitize $(JOBS_FLAG)
+	@ctest --preset sanitize $(JOBS_FLAG)
+
+# The package's contents, and each program run from the unpacked package.
+test-package: package
+	@bash scripts/test-package build/release/*.deb
 
 # The suite for 64-bit Windows (mingw-w64): the .exe files in build/windows.
-windows: deps
+windows: deps-windows
 	@cmake --preset windows >/dev/null
-	@cmake --build --preset windows
+	@cmake --build --preset windows $(JOBS_FLAG)
 
-# The Windows tree's tests under Wine, then the programs' end-to-end tests on its .exe files.
-test-windows: build windows
+# The Windows tree's tests under Wine, then the programs' end-to-end tests on
+# its .exe files through the native test tree's harness.
+test-windows: test-tree windows
 	@bash scripts/wine-tests
 
 # Differential fuzzing of the library (clang, libFuzzer) for a bounded time.
 FUZZ_SECONDS ?= 600
-fuzz: deps
+fuzz: deps-fuzz
 	@bash fuzz/run-fuzz $(FUZZ_SECONDS)
 
-fuzz-smoke: deps
+fuzz-smoke: deps-fuzz
 	@bash fuzz/run-fuzz 45
 
 # The library's hot operations and every program's full run, into bench/RESULTS.md.
-bench: build
+bench: deps-bench build
+	@cmake --build --preset release --target bench_tools $(JOBS_FLAG)
 	@bash bench/run
 
 clean:
