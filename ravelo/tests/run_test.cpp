@@ -109,18 +109,17 @@ TEST(RaveloRun, KeyEndsRunAfterPassingTrial) {
     EXPECT_EQ(r.exit_code(), 0);
     EXPECT_EQ(termtest::read_file(dir.file("prime3.txt")), "");
     // 2^80 + 13: b = 2, m = 2^78 + 3 (78 + 3 + 1 dots), then the trial's last step.
-    const std::string last_candidate =
+    const std::string up_to_power =
         "cislo 1208925819614629174706188 neni prvocislo\n"
         "probiha deleni malymi prvocisly\n" +
         std::string(20, '.') +
         "\nprobiha test zda je cislo prvocislo 6x\n  probiha vypocet nejvetsiho delitele\n..\n"
-        "  probiha vypocet zbytku\n" +
-        std::string(82, '.') + "\n  probiha test\n";
+        "  probiha vypocet zbytku\n";
+    const std::string last_candidate = up_to_power + std::string(82, '.') + "\n  probiha test\n";
     if (termtest::under_wine()) {
         // The screen ends with the last candidate's narration, its 82 dots on
         // two rows; no verdict follows it.
-        std::string rows = last_candidate;
-        rows.insert(rows.find(std::string(82, '.')) + 80, "\n");
+        const std::string rows = up_to_power + std::string(80, '.') + "\n..\n  probiha test\n";
         const std::string screen = r.screen();
         EXPECT_NE(screen.find(rows), std::string::npos) << screen;
         EXPECT_EQ(screen.find("je prvocislo"), std::string::npos) << screen;
