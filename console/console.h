@@ -85,15 +85,13 @@ int close_output(std::FILE* f, const char* name);
 
 // ---- The generator -----------------------------------------------------------
 
-// Seeds the generator with the calendar time in seconds, low 16 bits.
+// The generator (generator.cpp, alone in its archive member, so that a test
+// build can link another in its place): seeds it with the calendar time in
+// seconds, low 16 bits.
 void randomize();
 
 // The generator's next value r (0 ... 32767) scaled to n: (r * n) / 32768 in
 // signed 32-bit arithmetic, truncated to 16 bits; 0 ... n - 1 for n > 0.
 std::int16_t random(std::int16_t n);
-
-// Tests only: every following generator value is `value` (0 ... 32767);
-// a negative value returns to the real generator.
-void pin_generator(std::int32_t value);
 
 }  // namespace console

@@ -14,18 +14,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "reliability/support.h"
+#include "termtest/expected.h"
 #include "termtest/terminal.h"
 
 namespace {
 
-using reliability::Detached;
+using termtest::Result;
 
 struct Program {
     const char* name;
@@ -57,13 +58,27 @@ std::uint64_t allocations_in(const std::string& stats) {
     return allocations;
 }
 
-// Runs `program` once in `dir`, its k-th allocation failing (0: none).
-Detached run_failing_at(const Program& program, const std::string& dir, std::uint64_t k) {
+// Runs `program` once in `dir` without a terminal, its k-th allocation failing
+// (0: none).
+Result run_failing_at(const Program& program, const std::string& dir, std::uint64_t k) {
     unlink((dir + "/stats.txt").c_str());
     if (program.file != nullptr) unlink((dir + "/" + program.file).c_str());
-    std::vector<std::string> env = {"NUMERO_ALLOC_STATS=" + dir + "/stats.txt"};
-    if (k != 0) env.push_back("NUMERO_FAIL_ALLOC=" + std::to_string(k));
-    return reliability::run_detached(program.path, dir, env, 300);
+    termtest::Options options;
+    options.workdir = dir;
+    options.no_terminal = true;
+    options.fail_allocation = k;
+    options.allocation_stats = dir + "/stats.txt";
+    return termtest::run(program.path, options);
+}
+
+// True when the run ended by itself with status `code`.
+bool exited_with(const Result& end, int code) {
+    return !end.timed_out && end.exit_code() == code;
+}
+
+// The allocation count of the run in `dir` (see allocations_in).
+std::uint64_t allocations_made(const std::string& dir) {
+    return allocations_in(termtest::read_file(dir + "/stats.txt").value_or(""));
 }
 
 // The points to sweep, the longest runs first: 1 ... dense, `spread` points
@@ -82,22 +97,23 @@ std::vector<std::uint64_t> sample_points(const Program& program, std::uint64_t n
 
 // What is wrong with the run whose k-th allocation failed; "" when nothing.
 std::string fault_of(const Program& program, const Reference& reference, const std::string& dir,
-                     std::uint64_t k, const Detached& end) {
+                     std::uint64_t k, const Result& end) {
     const std::string at = "k = " + std::to_string(k) + ": ";
     if (end.timed_out) return at + "did not end";
-    if (!end.exited_with(1)) return at + "wait status " + std::to_string(end.wait_status);
-    if (!end.out.ends_with(reliability::kOutOfMemory))
+    if (!exited_with(end, 1)) return at + "wait status " + std::to_string(end.wait_status);
+    const std::string& out = end.output;
+    if (!out.ends_with(expected::kOutOfMemory))
         return at + "no out-of-memory message at the end of: ..." +
-               end.out.substr(end.out.size() > 80 ? end.out.size() - 80 : 0);
-    const std::string before = end.out.substr(0, end.out.size() - reliability::kOutOfMemory.size());
+               out.substr(out.size() > 80 ? out.size() - 80 : 0);
+    const std::string before = out.substr(0, out.size() - expected::kOutOfMemory.size());
     if (!reference.out.starts_with(before)) return at + "output is not a normal run's beginning";
-    if (!end.err.empty()) return at + "standard error: " + end.err;
-    const std::uint64_t made = allocations_in(reliability::file_text(dir + "/stats.txt"));
+    if (!end.errors.empty()) return at + "standard error: " + end.errors;
+    const std::uint64_t made = allocations_made(dir);
     if (made != k) return at + "allocations made: " + std::to_string(made);
     if (program.file != nullptr) {
-        const std::string file = reliability::file_text(dir + "/" + program.file);
-        if (!reliability::whole_lines_of(file, reference.file))
-            return at + program.file + " holds: " + file;
+        const std::optional<std::string> file = termtest::read_file(dir + "/" + program.file);
+        if (!expected::whole_lines_of(file, reference.file))
+            return at + program.file + " holds: " + file.value_or("(no file)");
     }
     return "";
 }
@@ -118,9 +134,10 @@ Findings sweep(const Program& program, const Reference& reference,
     auto worker = [&] {
         termtest::ScratchDir dir;
         for (std::size_t i = next++; i < points.size(); i = next++) {
-            const Detached end = run_failing_at(program, dir.path(), points[i]);
+            const Result end = run_failing_at(program, dir.path(), points[i]);
             const std::string fault = fault_of(program, reference, dir.path(), points[i], end);
-            if (program.file != nullptr && !reliability::file_text(dir.file(program.file)).empty())
+            if (program.file != nullptr &&
+                !termtest::read_file(dir.file(program.file)).value_or("").empty())
                 ++with_lines;
             if (fault.empty()) continue;
             const std::lock_guard<std::mutex> guard(lock);
@@ -140,18 +157,19 @@ class AllocationSweep : public ::testing::TestWithParam<Program> {};
 TEST_P(AllocationSweep, EveryFailingAllocationStopsCleanly) {
     const Program& program = GetParam();
     termtest::ScratchDir dir;
-    const Detached normal = run_failing_at(program, dir.path(), 0);
-    ASSERT_TRUE(normal.exited_with(0)) << normal.wait_status << " " << normal.err;
+    const Result normal = run_failing_at(program, dir.path(), 0);
+    ASSERT_TRUE(exited_with(normal, 0)) << normal.wait_status << " " << normal.errors;
     Reference reference;
-    reference.out = normal.out;
+    reference.out = normal.output;
     if (program.file != nullptr) {
-        reference.file = reliability::file_text(dir.file(program.file));
-        ASSERT_EQ(reference.file, program.correct_file());
+        reference.file = termtest::read_file(dir.file(program.file)).value_or("");
+        ASSERT_TRUE(expected::same_text(termtest::read_file(dir.file(program.file)),
+                                        program.correct_file()));
     }
     if (program.correct_out != nullptr) {
-        ASSERT_EQ(reference.out, program.correct_out());
+        ASSERT_TRUE(expected::same_text(reference.out, program.correct_out()));
     }
-    reference.allocations = allocations_in(reliability::file_text(dir.file("stats.txt")));
+    reference.allocations = allocations_made(dir.path());
     ASSERT_GT(reference.allocations, 0u);
 
     const std::vector<std::uint64_t> points = sample_points(program, reference.allocations);
@@ -172,17 +190,16 @@ TEST_P(AllocationSweep, EveryFailingAllocationStopsCleanly) {
 // mordan is swept at every allocation; tessik (about 4 million) and ravelo
 // (about 160000, but up to 9 s a run) densely at the start and evenly
 // spread after it.
-INSTANTIATE_TEST_SUITE_P(
-    Programs, AllocationSweep,
-    ::testing::Values(
-        // Without a console mordan's digits go to standard output too.
-        Program{"mordan", MORDAN_FAILING_PATH, nullptr, nullptr, reliability::mordan_lines,
-                UINT64_MAX, 0},
-        Program{"tessik", TESSIK_FAILING_PATH, "prime0.txt", reliability::tessik_listing,
-                reliability::tessik_listing, 2000, 150},
-        Program{"ravelo", RAVELO_SHORT_FAILING_PATH, "prime3.txt",
-                []() -> std::string { return reliability::kRaveloShortPrimes; }, nullptr, 2000,
-                16}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, AllocationSweep,
+                         ::testing::Values(
+                             // Without a console mordan's digits go to standard output too.
+                             Program{"mordan", MORDAN_FAILING_PATH, nullptr, nullptr,
+                                     expected::mordan_lines, UINT64_MAX, 0},
+                             Program{"tessik", TESSIK_FAILING_PATH, "prime0.txt",
+                                     expected::tessik_listing, expected::tessik_listing, 2000, 150},
+                             Program{"ravelo", RAVELO_SHORT_FAILING_PATH, "prime3.txt",
+                                     []() -> std::string { return expected::kRaveloShortPrimes; },
+                                     nullptr, 2000, 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,49 +9,26 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "reliability/support.h"
+#include "reliability/programs.h"
+#include "termtest/expected.h"
 #include "termtest/terminal.h"
 
 namespace {
 
-using reliability::file_text;
-using reliability::same_text;
+using expected::same_text;
+using reliability::kLumbra;
+using reliability::kMordan;
+using reliability::kQuenby;
+using reliability::kRavelo;
+using reliability::kRaveloFull;
+using reliability::kSkelda;
+using reliability::kTessik;
+using reliability::Program;
+using reliability::program_name;
 using termtest::console_text;
-
-std::string ravelo_primes() {
-    return reliability::kRaveloShortPrimes;
-}
-
-// The two primes of a whole run of ravelo, 2^80 + 13 and 2^80 + 85 (Miller-Rabin
-// in Python, 13 bases; no other 2^80 + k, k < 100, is prime).
-std::string ravelo_full_primes() {
-    return "1208925819614629174706189\n1208925819614629174706261\n";
-}
-
-// One of the programs, with what a whole run leaves in its output file.
-struct Program {
-    const char* name;
-    const char* path;
-    const char* file;               // the output file, or nullptr
-    std::string (*correct_file)();  // what a whole run leaves in it
-};
-
-void PrintTo(const Program& program, std::ostream* os) {
-    *os << program.name;
-}
-
-std::string program_name(const ::testing::TestParamInfo<Program>& info) {
-    return info.param.name;
-}
-
-const Program kQuenby{"quenby", QUENBY_PATH, nullptr, nullptr};
-const Program kLumbra{"lumbra", LUMBRA_PATH, nullptr, nullptr};
-const Program kMordan{"mordan", MORDAN_PATH, nullptr, nullptr};
-const Program kSkelda{"skelda", SKELDA_PATH, "prime.txt", reliability::skelda_table};
-const Program kTessik{"tessik", TESSIK_PATH, "prime0.txt", reliability::tessik_listing};
-const Program kRavelo{"ravelo", RAVELO_SHORT_PATH, "prime3.txt", ravelo_primes};
-const Program kRaveloFull{"ravelo_full", RAVELO_PATH, "prime3.txt", ravelo_full_primes};
+using termtest::read_file;
 
 // Writes `text` to the file `path`; false when it cannot.
 bool write_file(const std::string& path, const std::string& text) {
@@ -61,67 +38,57 @@ bool write_file(const std::string& path, const std::string& text) {
     return std::fclose(f) == 0 && written;
 }
 
-// Runs `program` in `dir` as the user nobody (see run_unprivileged.cpp), for
-// whom file permissions count.
+// Runs `program` in `dir` as the user nobody, for whom file permissions count.
 termtest::Result run_unprivileged(const Program& program, const termtest::ScratchDir& dir) {
     termtest::Options options;
     options.workdir = dir.path();
-    return termtest::run(RUN_UNPRIVILEGED_PATH, options, {program.path});
+    options.unprivileged = true;
+    return termtest::run(program.path, options);
 }
 
 // An output file that cannot be opened ends the program at once with status 1,
 // before it prints anything or clears the screen; standard error (the terminal)
-// gets one line with the file and the system's `reason`.
+// gets one line with the file and the system's `reason`. Under Wine, which
+// redraws that line, the screen tells.
 void expect_ended_at_once(const termtest::Result& r, const Program& writer, const char* reason) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 1) << r.screen();
-    EXPECT_EQ(r.output,
-              std::string("Chyba otevreni souboru ") + writer.file + ": " + reason + "\r\n")
-        << "nothing else printed, the screen not cleared";
+    const std::string line = std::string("Chyba otevreni souboru ") + writer.file + ": " + reason;
+    if (termtest::under_wine()) {
+        EXPECT_EQ(r.screen(), line + std::string(24, '\n'))
+            << "nothing else printed, the screen not cleared";
+    } else {
+        EXPECT_EQ(r.output, line + "\r\n") << "nothing else printed, the screen not cleared";
+    }
     EXPECT_TRUE(r.line_mode());
 }
 
+// The lines a run left on the console, without the screen's empty rows at the
+// end: under Wine, which redraws its console, the screen's; else the text the
+// program wrote.
+std::vector<std::string> console_lines(const termtest::Result& r) {
+    if (!termtest::under_wine()) return termtest::split_lines(console_text(r.output));
+    std::vector<std::string> rows = r.rows;
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+// The output files' faults that need no other user: also run under Wine.
 class OutputFileFault : public ::testing::TestWithParam<Program> {};
 
+// The reason in the system's words: Windows' under Wine.
 TEST_P(OutputFileFault, DirectoryInItsPlace) {
     const Program& writer = GetParam();
     termtest::ScratchDir dir;
     ASSERT_EQ(mkdir(dir.file(writer.file).c_str(), 0755), 0);
     termtest::Options options;
     options.workdir = dir.path();
-    expect_ended_at_once(termtest::run(writer.path, options), writer, "Is a directory");
+    expect_ended_at_once(termtest::run(writer.path, options), writer,
+                         termtest::under_wine() ? "Access denied" : "Is a directory");
 }
 
-// The unprivileged runs work at all: in a folder open to all the file is written.
-TEST_P(OutputFileFault, UnprivilegedRunInAWritableFolderWritesTheFile) {
-    const Program& writer = GetParam();
-    termtest::ScratchDir dir;
-    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
-    const termtest::Result r = run_unprivileged(writer, dir);
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code(), 0) << r.screen();
-    EXPECT_TRUE(same_text(file_text(dir.file(writer.file)), writer.correct_file()));
-}
-
-TEST_P(OutputFileFault, ReadOnlyFileIsLeftAsItWas) {
-    const Program& writer = GetParam();
-    termtest::ScratchDir dir;
-    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
-    ASSERT_TRUE(write_file(dir.file(writer.file), "7\n"));
-    ASSERT_EQ(chmod(dir.file(writer.file).c_str(), 0444), 0);
-    expect_ended_at_once(run_unprivileged(writer, dir), writer, "Permission denied");
-    EXPECT_EQ(file_text(dir.file(writer.file)), "7\n") << "not emptied";
-}
-
-TEST_P(OutputFileFault, ReadOnlyFolderGetsNoFile) {
-    const Program& writer = GetParam();
-    termtest::ScratchDir dir;
-    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-    expect_ended_at_once(run_unprivileged(writer, dir), writer, "Permission denied");
-    EXPECT_NE(access(dir.file(writer.file).c_str(), F_OK), 0);
-}
-
-// A write that fails is reported on standard error (here the terminal), with
+// A write that fails is reported on standard error (here the terminal) right
+// after the console line of what failed to be written, as the last line, with
 // status 1 and the terminal back in line mode.
 TEST_P(OutputFileFault, FullDeviceIsReportedWithStatus1) {
     const Program& writer = GetParam();
@@ -132,13 +99,51 @@ TEST_P(OutputFileFault, FullDeviceIsReportedWithStatus1) {
     const termtest::Result r = termtest::run(writer.path, options);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 1) << r.screen();
-    const std::string report = std::string("Chyba zapisu do souboru ") + writer.file + "\n";
-    EXPECT_TRUE(console_text(r.output).ends_with(report)) << r.screen();
+    const std::vector<std::string> lines = console_lines(r);
+    ASSERT_GE(lines.size(), 2u) << r.screen();
+    EXPECT_EQ(lines[lines.size() - 2], writer.last_line);
+    EXPECT_EQ(lines.back(), std::string("Chyba zapisu do souboru ") + writer.file);
     EXPECT_TRUE(r.line_mode());
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, OutputFileFault, ::testing::Values(kSkelda, kTessik, kRavelo),
                          program_name);
+
+// The faults that file permissions make, for the user nobody: native only, as
+// Wine's prefix belongs to the user who made it.
+class UnprivilegedFileFault : public ::testing::TestWithParam<Program> {};
+
+// The unprivileged runs work at all: in a folder open to all the file is written.
+TEST_P(UnprivilegedFileFault, RunInAWritableFolderWritesTheFile) {
+    const Program& writer = GetParam();
+    termtest::ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    const termtest::Result r = run_unprivileged(writer, dir);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 0) << r.screen();
+    EXPECT_TRUE(same_text(read_file(dir.file(writer.file)), writer.correct_file()));
+}
+
+TEST_P(UnprivilegedFileFault, ReadOnlyFileIsLeftAsItWas) {
+    const Program& writer = GetParam();
+    termtest::ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_TRUE(write_file(dir.file(writer.file), "7\n"));
+    ASSERT_EQ(chmod(dir.file(writer.file).c_str(), 0444), 0);
+    expect_ended_at_once(run_unprivileged(writer, dir), writer, "Permission denied");
+    EXPECT_EQ(read_file(dir.file(writer.file)), "7\n") << "not emptied";
+}
+
+TEST_P(UnprivilegedFileFault, ReadOnlyFolderGetsNoFile) {
+    const Program& writer = GetParam();
+    termtest::ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+    expect_ended_at_once(run_unprivileged(writer, dir), writer, "Permission denied");
+    EXPECT_NE(access(dir.file(writer.file).c_str(), F_OK), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, UnprivilegedFileFault,
+                         ::testing::Values(kSkelda, kTessik, kRavelo), program_name);
 
 // Runs `program` and checks that it leaves its file correct and the terminal in
 // line mode, ending with `status`.
@@ -150,21 +155,27 @@ void expect_file_intact(const Program& program, const termtest::Options& options
     EXPECT_EQ(r.exit_code(), status) << r.screen();
     EXPECT_TRUE(r.line_mode());
     if (program.file != nullptr) {
-        EXPECT_TRUE(same_text(file_text(dir.file(program.file)), program.correct_file()));
+        EXPECT_TRUE(same_text(read_file(dir.file(program.file)), program.correct_file()));
     }
     if (result != nullptr) *result = r;
 }
 
 // A closed standard output is taken as "no console output wanted": the run
-// ends normally, its output discarded.
+// ends normally, its output discarded; the terminal still gets the clear and
+// the direct text, and nothing else.
 class StandardOutputFault : public ::testing::TestWithParam<Program> {};
 
 TEST_P(StandardOutputFault, Closed) {
+    const Program& program = GetParam();
     termtest::ScratchDir dir;
     termtest::Options options;
     options.workdir = dir.path();
     options.stdout_closed = true;
-    expect_file_intact(GetParam(), options, dir, 0);
+    termtest::Result r;
+    expect_file_intact(program, options, dir, 0, &r);
+    EXPECT_TRUE(r.output.starts_with("\x1b[H\x1b[2J")) << "the screen cleared first";
+    const std::string direct = program.direct_text != nullptr ? program.direct_text() : "";
+    EXPECT_TRUE(same_text(console_text(r.output), direct));
 }
 
 // Console output that cannot be delivered is not a success: status 1 and one
@@ -222,6 +233,8 @@ class Interrupted : public ::testing::TestWithParam<Stop> {};
 
 TEST_P(Interrupted, KilledBySignalWithModesAndWholeLines) {
     const Stop& stop = GetParam();
+    if (termtest::under_wine() && stop.key != nullptr)
+        GTEST_SKIP() << "Ctrl-C typed on Wine's console neither ends the program nor reaches it";
     termtest::ScratchDir dir;
     termtest::Options options;
     options.workdir = dir.path();
@@ -232,13 +245,19 @@ TEST_P(Interrupted, KilledBySignalWithModesAndWholeLines) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.term_signal(), stop.signal != 0 ? stop.signal : SIGINT) << r.screen();
     EXPECT_TRUE(r.line_mode());
-    const std::string file = file_text(dir.file(stop.program.file));
+    const std::string file = read_file(dir.file(stop.program.file)).value_or("(no file)");
     const std::string correct = stop.program.correct_file();
-    EXPECT_TRUE(reliability::whole_lines_of(file, correct)) << file;
+    EXPECT_TRUE(expected::whole_lines_of(file, correct)) << file;
     const std::string through = std::string(stop.written_through) + "\n";
     EXPECT_GE(file.size(), correct.find(through) + through.size()) << file;
-    EXPECT_EQ(console_text(r.output).find(stop.last_line), std::string::npos)
-        << "stopped before the end";
+    if (termtest::under_wine()) {  // Wine redraws its console: the screen tells
+        std::string last = stop.last_line;
+        std::erase(last, '\n');
+        for (const std::string& row : r.rows) EXPECT_NE(row, last) << "stopped before the end";
+    } else {
+        EXPECT_EQ(console_text(r.output).find(stop.last_line), std::string::npos)
+            << "stopped before the end";
+    }
 }
 
 // tessik: once 97 is listed, the file holds 1 ... 89 at least, the line of 97
@@ -255,9 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Stop{"tessik_SIGTERM", kTessik, kTessikWait, "89", "\n499\n", nullptr,
                            SIGTERM},
                       Stop{"ravelo_CtrlC", kRavelo, kRaveloWait, kRaveloPrime,
-                           reliability::kRaveloShortLastLine, "\x03", 0},
+                           expected::kRaveloShortLastLine, "\x03", 0},
                       Stop{"ravelo_SIGTERM", kRavelo, kRaveloWait, kRaveloPrime,
-                           reliability::kRaveloShortLastLine, nullptr, SIGTERM}),
+                           expected::kRaveloShortLastLine, nullptr, SIGTERM}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without a controlling terminal (a session of its own, standard input from
@@ -287,33 +306,28 @@ TEST_P(NoTerminal, RunsToTheEnd) {
     const termtest::Result r = termtest::run(run.program.path, options);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 0);
-    const std::string out = file_text(dir.file("stdout.txt"));
+    const std::string out = read_file(dir.file("stdout.txt")).value_or("(no file)");
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no control sequences";
     if (run.correct_out != nullptr) {
         EXPECT_TRUE(same_text(out, run.correct_out()));
     } else {
-        EXPECT_TRUE(out.ends_with(reliability::kRaveloShortLastLine)) << out;
+        EXPECT_TRUE(out.ends_with(expected::kRaveloShortLastLine)) << out;
     }
     if (run.program.file != nullptr) {
-        EXPECT_TRUE(same_text(file_text(dir.file(run.program.file)), run.program.correct_file()));
+        EXPECT_TRUE(same_text(read_file(dir.file(run.program.file)), run.program.correct_file()));
     }
 }
 
 std::string quenby_out() {
-    return "je\n";
-}
-
-// Without a console skelda's bars go to standard output too, both before the dots.
-std::string skelda_out() {
-    return "Pocitam prvocisla.\n||" + std::string(29, '.') +
-           "\nPisu prvocisla do souboru PRIME.TXT.\n";
+    return expected::kQuenbyOutput;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, NoTerminal,
-    ::testing::Values(Detached{kQuenby, quenby_out}, Detached{kLumbra, reliability::lumbra_output},
-                      Detached{kMordan, reliability::mordan_lines}, Detached{kSkelda, skelda_out},
-                      Detached{kTessik, reliability::tessik_listing}, Detached{kRavelo, nullptr}),
+    ::testing::Values(Detached{kQuenby, quenby_out}, Detached{kLumbra, expected::lumbra_output},
+                      Detached{kMordan, expected::mordan_lines},
+                      Detached{kSkelda, expected::skelda_output_without_console},
+                      Detached{kTessik, expected::tessik_listing}, Detached{kRavelo, nullptr}),
     [](const auto& info) { return std::string(info.param.program.name); });
 
 }  // namespace

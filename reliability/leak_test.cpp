@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "reliability/support.h"
+#include "termtest/expected.h"
 #include "termtest/terminal.h"
 
 namespace {
@@ -80,28 +80,29 @@ TEST_P(ValgrindRun, NoErrorAndEveryBlockReleased) {
     const termtest::Result r =
         termtest::run(valgrind_, options, memcheck_args(dir, GetParam().path));
     ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code(), 0) << termtest::read_file(dir.file("valgrind.log"));
+    EXPECT_EQ(r.exit_code(), 0) << termtest::read_file(dir.file("valgrind.log")).value_or("");
     EXPECT_EQ(termtest::console_text(r.output), GetParam().console());
 }
 
 std::string quenby_console() {
-    return "je\n";
+    return expected::kQuenbyOutput;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, ValgrindRun,
-    ::testing::Values(Checked{"mordan", MORDAN_PATH, reliability::mordan_lines},
-                      Checked{"quenby", QUENBY_PATH, quenby_console},
-                      Checked{"lumbra", LUMBRA_PATH, reliability::lumbra_output}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, ValgrindRun,
+                         ::testing::Values(Checked{"mordan", MORDAN_PATH, expected::mordan_lines},
+                                           Checked{"quenby", QUENBY_PATH, quenby_console},
+                                           Checked{"lumbra", LUMBRA_PATH, expected::lumbra_output}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LeakSanitizer, SeesABlockLeftBehind) {
     if (!SUITE_SANITIZED) GTEST_SKIP() << "LeakSanitizer is in the sanitizer build; valgrind here";
-    termtest::ScratchDir dir;
-    const reliability::Detached end =
-        reliability::run_detached(LEAK_CANARY_PATH, dir.path(), {}, 60);
-    EXPECT_FALSE(end.exited_with(0));
-    EXPECT_NE(end.err.find("LeakSanitizer"), std::string::npos) << end.err;
+    termtest::Options options;
+    options.no_terminal = true;
+    options.timeout_seconds = 60;
+    const termtest::Result end = termtest::run(LEAK_CANARY_PATH, options);
+    EXPECT_FALSE(end.timed_out);
+    EXPECT_NE(end.exit_code(), 0);
+    EXPECT_NE(end.errors.find("LeakSanitizer"), std::string::npos) << end.errors;
 }
 
 }  // namespace

@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
-#include "reliability/support.h"
+#include "termtest/expected.h"
 #include "termtest/terminal.h"
 
 namespace {
@@ -25,7 +26,7 @@ void PrintTo(const Point& point, std::ostream* os) {
 }
 
 std::string ravelo_primes() {
-    return reliability::kRaveloShortPrimes;
+    return expected::kRaveloShortPrimes;
 }
 
 class OutOfMemoryInTerminal : public ::testing::TestWithParam<Point> {};
@@ -35,20 +36,19 @@ TEST_P(OutOfMemoryInTerminal, MessageStatus1AndModesBack) {
     termtest::ScratchDir dir;
     termtest::Options options;
     options.workdir = dir.path();
-    options.env = {"NUMERO_FAIL_ALLOC=" + std::to_string(point.k)};
+    options.fail_allocation = point.k;
     options.timeout_seconds = 120;
     const termtest::Result r = termtest::run(point.path, options);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 1) << r.screen();
-    EXPECT_TRUE(termtest::console_text(r.output).ends_with(reliability::kOutOfMemory))
-        << r.screen();
+    EXPECT_TRUE(termtest::console_text(r.output).ends_with(expected::kOutOfMemory)) << r.screen();
     // The emulator shows the byte 0xD8, which is not UTF-8, as U+FFFD.
     EXPECT_NE(r.screen().find("Chyba: Nedostatek pam\xEF\xBF\xBDti :)"), std::string::npos)
         << r.screen();
     EXPECT_TRUE(r.line_mode());
     if (point.file != nullptr) {
-        const std::string file = reliability::file_text(dir.file(point.file));
-        EXPECT_TRUE(reliability::whole_lines_of(file, point.correct_file())) << file;
+        const std::optional<std::string> file = termtest::read_file(dir.file(point.file));
+        EXPECT_TRUE(expected::whole_lines_of(file, point.correct_file())) << file.value_or("");
     }
 }
 
@@ -60,11 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Point{"mordan_1", MORDAN_FAILING_PATH, 1, nullptr, nullptr},
         Point{"mordan_15000", MORDAN_FAILING_PATH, 15000, nullptr, nullptr},
-        Point{"tessik_1", TESSIK_FAILING_PATH, 1, "prime0.txt", reliability::tessik_listing},
-        Point{"tessik_300000", TESSIK_FAILING_PATH, 300000, "prime0.txt",
-              reliability::tessik_listing},
+        Point{"tessik_1", TESSIK_FAILING_PATH, 1, "prime0.txt", expected::tessik_listing},
+        Point{"tessik_300000", TESSIK_FAILING_PATH, 300000, "prime0.txt", expected::tessik_listing},
         Point{"tessik_2000000", TESSIK_FAILING_PATH, 2000000, "prime0.txt",
-              reliability::tessik_listing},
+              expected::tessik_listing},
         Point{"ravelo_1", RAVELO_SHORT_FAILING_PATH, 1, "prime3.txt", ravelo_primes},
         Point{"ravelo_3000", RAVELO_SHORT_FAILING_PATH, 3000, "prime3.txt", ravelo_primes},
         Point{"ravelo_40000", RAVELO_SHORT_FAILING_PATH, 40000, "prime3.txt", ravelo_primes}),

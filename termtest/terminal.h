@@ -1,18 +1,25 @@
-// Runs a program in a real terminal: a pseudo-terminal of 80 x 25 whose output
-// is fed to a terminal emulator (libvterm), so tests can check the final
-// screen, the cursor, the exit status and the modes the program left behind.
+// The one way the tests run a program: in a real terminal (a pseudo-terminal
+// of 80 x 25 whose output is fed to a terminal emulator, libvterm), so tests can
+// check the final screen, the cursor, the exit status and the modes the program
+// left behind; or detached from any terminal; either of them on the failing
+// test heap. A forked child that runs a function is the third kind of run.
 #pragma once
 
 #include <sys/types.h>
 #include <termios.h>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace termtest {
 
 // The program starts with the signals at their defaults, none blocked, and
-// TERM=xterm (what the emulator understands) unless `env` sets another.
+// TERM=xterm (what the emulator understands) unless `env` sets another. The
+// test heap's variables (NUMERO_FAIL_ALLOC, NUMERO_ALLOC_STATS) are never
+// inherited: only `fail_allocation` and `allocation_stats` set them.
 struct Options {
     std::string workdir;           // the program's working folder ("" = current)
     std::string keys_typed_ahead;  // written to the terminal before the program starts
@@ -27,9 +34,28 @@ struct Options {
                                    // terminal); a relative name is taken from workdir
     bool stdout_closed = false;    // standard output closed before exec
     bool no_terminal = false;      // setsid, stdin /dev/null, stdout to stdout_file (or
-                                   // /dev/null): no console; rows and output stay empty
+                                   // into `output`), stderr into `errors`: no console,
+                                   // rows stay empty
     std::vector<std::string> env;  // extra "NAME=value" entries for the program
     int timeout_seconds = 300;     // killed (SIGKILL) after this long; `timed_out` tells
+    // For a run in the terminal only:
+    bool background = false;  // run as a shell with job control runs `program &`: in a
+                              // process group of its own, not the terminal's foreground
+                              // group; the run ends with the program's exit status, or 128
+                              // + the signal that ended it, as the shell reports a job.
+                              // Should the program stop, it is killed and the run ends
+                              // with status 125, saying so on the terminal. signal_after
+                              // then reaches the waiting parent, not the program
+    std::uint64_t file_size_limit = 0;  // no file may grow past this many bytes (0: no
+                                        // limit), as after `ulimit -f`, with SIGXFSZ
+                                        // ignored: a write past it fails (EFBIG) after
+                                        // writing what still fits
+    bool unprivileged = false;          // run as the user nobody when the test runs as root, so
+                                        // that file permissions count (the program is opened
+                                        // while still root)
+    // For a program linked with the test heap (numero/tests/failing_heap.h):
+    std::uint64_t fail_allocation = 0;  // this allocation fails (1: the first; 0: none)
+    std::string allocation_stats;       // the heap's totals are written to this file
 };
 
 struct Result {
@@ -41,7 +67,9 @@ struct Result {
     int wait_status = 0;  // raw status from waitpid (-1 when the program could not start)
     bool timed_out = false;
     std::string output;       // every byte the terminal sent: the program's output and
-                              // the echo of keys typed while echo was on
+                              // the echo of keys typed while echo was on; detached,
+                              // standard output (unless it went to stdout_file)
+    std::string errors;       // standard error of a detached run or a child
     struct termios modes {};  // the terminal's modes after the program ended (pty only)
 
     bool exited() const;
@@ -52,9 +80,32 @@ struct Result {
 };
 
 // Runs `program` (a path, not searched in PATH; with `args`) under the options
-// and returns once it has ended and all its output has been read.
+// and returns once it has ended and all its output has been read. Detached runs
+// may be made from several threads at once.
 Result run(const std::string& program, const Options& options = {},
            const std::vector<std::string>& args = {});
+
+// A program started as `run` starts it without a terminal (standard output
+// discarded, standard error the test's), which runs on while the test goes on;
+// the test waits for it through pid(). Killed and reaped when destroyed, unless
+// it has been reaped already.
+class Started {
+  public:
+    Started(const std::string& program, const Options& options,
+            const std::vector<std::string>& args = {});
+    ~Started();
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+    pid_t pid() const { return pid_; }  // not above 0 when it could not start
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// Runs `body` in a forked child of a single-threaded test, standard output and
+// error collected into `output` and `errors`; the child ends with status 0 when
+// `body` returns. Killed after `timeout_seconds`.
+Result run_child(const std::function<void()>& body, int timeout_seconds = 60);
 
 // A fresh empty folder under the system's temporary folder, removed with everything
 // in it when the object is destroyed.
@@ -78,13 +129,15 @@ class ScratchDir {
 // needs more skips under Wine and says why.
 bool under_wine();
 
-// The whole content of a file ("" when it cannot be read). Under Wine, a text
-// file of the Windows programs: its "\r\n" line ends read as "\n", and a
-// bare "\n" shows as "<LF>\n".
-std::string read_file(const std::string& path);
+// The whole content of a file; none when it cannot be read, so that a missing
+// file never passes for an empty one. Under Wine, a text file of the Windows
+// programs: its "\r\n" line ends read as "\n", and a bare "\n" shows as
+// "<LF>\n".
+std::optional<std::string> read_file(const std::string& path);
 
 // The text a program wrote to the terminal (Result::output) as it wrote it:
-// without control sequences, and with the terminal's "\r\n" back to "\n".
+// without control sequences (CSI, OSC and other strings, character-set and
+// other escapes), and with the terminal's "\r\n" back to "\n".
 std::string console_text(const std::string& output);
 
 // The lines of a text, without their line ends ("\n" or "\r\n"); a last line

@@ -3,13 +3,8 @@
 #include <signal.h>
 #include <termios.h>
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <ostream>
 #include <string>
 
-#include "console/console.h"
 #include "termtest/terminal.h"
 
 namespace {
@@ -82,43 +77,6 @@ TEST(ConsoleKeys, ModesBackAfterExitOne) {
     EXPECT_TRUE(result.line_mode());
 }
 
-struct SignalCase {
-    const char* name;
-    int signal;        // sent by the test, or 0
-    const char* keys;  // typed by the test
-    int expected;      // the signal that must show in the exit status
-};
-
-std::ostream& operator<<(std::ostream& out, const SignalCase& c) {
-    return out << c.name;
-}
-
-class ConsoleSignal : public ::testing::TestWithParam<SignalCase> {};
-
-TEST_P(ConsoleSignal, ModesBackAndStatusSaysKilled) {
-    if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
-    const SignalCase c = GetParam();
-    termtest::Options options;
-    options.wait_for = "ready";
-    options.signal_after = c.signal;
-    options.keys_after = c.keys;
-    const termtest::Result result = probe("wait", options);
-    EXPECT_EQ(result.term_signal(), c.expected) << result.screen();
-    ASSERT_GE(result.rows.size(), 1u);
-    EXPECT_EQ(result.rows[0], key_mode);
-    EXPECT_TRUE(result.line_mode());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    EveryWayOut, ConsoleSignal,
-    ::testing::Values(SignalCase{"CtrlC", 0, "\x03", SIGINT},  // signals stay on in key mode
-                      SignalCase{"Interrupt", SIGINT, "", SIGINT},
-                      SignalCase{"Terminate", SIGTERM, "", SIGTERM},
-                      SignalCase{"HangUp", SIGHUP, "", SIGHUP},
-                      SignalCase{"Quit", SIGQUIT, "", SIGQUIT},
-                      SignalCase{"Abort", SIGABRT, "", SIGABRT}),
-    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
-
 TEST(ConsoleKeys, InheritedIgnoreIsRespected) {
     if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
     termtest::Options options;
@@ -131,25 +89,6 @@ TEST(ConsoleKeys, InheritedIgnoreIsRespected) {
     EXPECT_EQ(result.rows[1], "key after interrupt");
     EXPECT_TRUE(result.line_mode());
 }
-
-class ConsoleStop : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(ConsoleStop, LineModesWhileStoppedKeyModeOnceContinued) {
-    if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
-    const termtest::Result result = probe(GetParam());
-    EXPECT_EQ(result.exit_code(), 0) << result.screen();
-    ASSERT_GE(result.rows.size(), 4u);
-    EXPECT_EQ(result.rows[0], key_mode);
-    EXPECT_EQ(result.rows[1], "stopped: icanon=1 echo=1 isig=1 opost=1 vmin=1 vtime=0");
-    EXPECT_EQ(result.rows[2], "continued: icanon=0 echo=0 isig=1 opost=1 vmin=1 vtime=0");
-    EXPECT_EQ(result.rows[3], "end: icanon=1 echo=1 isig=1 opost=1 vmin=1 vtime=0");
-}
-
-// "stop": SIGTSTP, caught; "hard-stop": SIGSTOP, which only SIGCONT can answer.
-INSTANTIATE_TEST_SUITE_P(BothStops, ConsoleStop, ::testing::Values("stop", "hard-stop"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.index == 0 ? "Tstp" : "Sigstop");
-                         });
 
 // "screen": control sequences; "screen-console-calls": the Windows console's
 // own calls, which only the Windows probe has.

@@ -1,13 +1,15 @@
-// Tests of the clock-seeded generator's arithmetic: pinned values scaled by
-// hand, and the C library's generator behind it.
+// Tests of the clock-seeded generator's arithmetic: the C library's values
+// scaled by hand, and the seed taken from the calendar second.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <ostream>
+#include <string>
 
 #include "console/console.h"
+#include "termtest/random_seed.h"
 
 namespace {
 
@@ -21,19 +23,25 @@ std::ostream& operator<<(std::ostream& out, const RandomCase& c) {
     return out << "r=" << c.r << " n=" << c.n;
 }
 
-class PinnedRandom : public ::testing::TestWithParam<RandomCase> {
-  protected:
-    void TearDown() override { console::pin_generator(-1); }
-};
+// A seed whose first generator value (rand's low 15 bits) is `r`: found by
+// trying the seeds in turn, about 32768 of them for each value.
+unsigned seed_giving(std::int32_t r) {
+    for (unsigned seed = 1;; ++seed) {
+        std::srand(seed);
+        if ((std::rand() & 0x7FFF) == r) return seed;
+    }
+}
 
-TEST_P(PinnedRandom, ScalesTheGeneratorValue) {
+class GeneratorValue : public ::testing::TestWithParam<RandomCase> {};
+
+TEST_P(GeneratorValue, IsScaledToN) {
     const RandomCase c = GetParam();
-    console::pin_generator(c.r);
+    std::srand(seed_giving(c.r));
     EXPECT_EQ(console::random(c.n), c.expected) << "r=" << c.r << " n=" << c.n;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    ByHand, PinnedRandom,
+    ByHand, GeneratorValue,
     ::testing::Values(RandomCase{0, 9900, 0}, RandomCase{1, 9900, 0},
                       RandomCase{16384, 9900, 4950},  // 9900 / 2
                       RandomCase{32767, 9900, 9899},  // 324393300 / 32768 = 9899.69
@@ -44,12 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomCase{16384, -5, -2},        // -2.5 truncates toward zero
                       RandomCase{32767, -5, -4},        // -163835 / 32768 = -4.9998
                       RandomCase{32767, 32767, 32766},  // 1073676289 / 32768 = 32766.00003
-                      RandomCase{32767, -32768, -32767}, RandomCase{16384, 0, 0}));
+                      RandomCase{32767, -32768, -32767}, RandomCase{16384, 0, 0}),
+    [](const auto& info) {
+        const RandomCase& c = info.param;
+        return "r" + std::to_string(c.r) + "_n" + (c.n < 0 ? "minus" : "") +
+               std::to_string(c.n < 0 ? -c.n : c.n);
+    });
 
-TEST(Random, UnpinnedStaysBelowN) {
-    const unsigned seed = static_cast<unsigned>(::testing::UnitTest::GetInstance()->random_seed());
-    std::printf("seed %u\n", seed);
-    std::srand(seed);
+TEST(Random, StaysBelowN) {
+    std::srand(announced_seed());
     for (const std::int16_t n : {1, 2, 7, 4467, 9900, 32767}) {
         bool saw_top = false;
         for (int i = 0; i < 20000; ++i) {
@@ -64,16 +75,22 @@ TEST(Random, UnpinnedStaysBelowN) {
     }
 }
 
-TEST(Random, UnpinningReturnsToTheGenerator) {
-    const unsigned seed = static_cast<unsigned>(::testing::UnitTest::GetInstance()->random_seed());
-    std::printf("seed %u\n", seed);
-    std::srand(seed);
-    const std::int32_t r = std::rand() & 0x7FFF;
-    console::pin_generator(123);
-    EXPECT_EQ(console::random(32767), 122);  // 123 * 32767 / 32768 = 122.996, by hand
-    console::pin_generator(-1);
-    std::srand(seed);
-    EXPECT_EQ(console::random(32767), static_cast<std::int16_t>(r * 32767 / 32768));
+// The seed is the calendar second: two seedings within one second give the
+// same values.
+TEST(Random, SameSecondSameValues) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::time_t before = std::time(nullptr);
+        console::randomize();
+        const std::int16_t first = console::random(9900);
+        console::randomize();
+        const std::int16_t second = console::random(9900);
+        if (std::time(nullptr) != before) continue;  // the second changed: try again
+        EXPECT_EQ(first, second);
+        std::srand(static_cast<unsigned>(before & 0xFFFF));  // the seed is the low 16 bits
+        EXPECT_EQ(console::random(9900), first);
+        return;
+    }
+    GTEST_FAIL() << "the clock changed second on every attempt";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The console under hostile conditions, through the probe in an emulated
-// terminal: every signal that ends or stops a program, a job in the
+// terminal: Ctrl-C and every signal that ends or stops a program, a job in the
 // background, and two copies on one terminal.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -37,8 +37,9 @@ termtest::Result probe(const std::vector<std::string>& args, termtest::Options o
 
 struct EndingSignal {
     std::string name;
-    int signal;        // the signal that must end the probe
-    std::string real;  // the probe's real event behind it, or "" to send it
+    int signal;          // the signal that must end the probe
+    std::string real;    // the probe's real event behind it, or "" to send it ...
+    std::string keys{};  // ... or to type the keys that raise it
 };
 
 void PrintTo(const EndingSignal& c, std::ostream* os) {
@@ -46,43 +47,28 @@ void PrintTo(const EndingSignal& c, std::ostream* os) {
 }
 
 // Every catchable signal whose default action ends a program, sent by the
-// test, and the ones that real events raise, raised so (signal(7)).
+// test, and the ones that real events raise, raised so (signal(7)); Ctrl-C,
+// which the terminal turns into SIGINT: signals stay on in single-key mode.
 std::vector<EndingSignal> ending_signals() {
-    std::vector<EndingSignal> cases = {{"HUP", SIGHUP, ""},
-                                       {"INT", SIGINT, ""},
-                                       {"QUIT", SIGQUIT, ""},
-                                       {"ILL", SIGILL, ""},
-                                       {"TRAP", SIGTRAP, ""},
-                                       {"ABRT", SIGABRT, ""},
-                                       {"BUS", SIGBUS, ""},
-                                       {"FPE", SIGFPE, ""},
-                                       {"USR1", SIGUSR1, ""},
-                                       {"SEGV", SIGSEGV, ""},
-                                       {"USR2", SIGUSR2, ""},
-                                       {"PIPE", SIGPIPE, ""},
-                                       {"ALRM", SIGALRM, ""},
-                                       {"TERM", SIGTERM, ""},
-                                       {"STKFLT", SIGSTKFLT, ""},
-                                       {"XCPU", SIGXCPU, ""},
-                                       {"XFSZ", SIGXFSZ, ""},
-                                       {"VTALRM", SIGVTALRM, ""},
-                                       {"PROF", SIGPROF, ""},
-                                       {"POLL", SIGPOLL, ""},
-                                       {"PWR", SIGPWR, ""},
-                                       {"SYS", SIGSYS, ""},
-                                       {"RTMIN", SIGRTMIN, ""},
-                                       {"RTMIN1", SIGRTMIN + 1, ""},
-                                       {"RTMAX", SIGRTMAX, ""},
-                                       {"realSEGV", SIGSEGV, "segv"},
-                                       {"realBUS", SIGBUS, "bus"},
-                                       {"realILL", SIGILL, "ill"},
-                                       {"realFPE", SIGFPE, "fpe"},
-                                       {"realPIPE", SIGPIPE, "pipe"},
-                                       {"realXFSZ", SIGXFSZ, "xfsz"},
-                                       {"realALRM", SIGALRM, "alrm"},
-                                       {"realVTALRM", SIGVTALRM, "vtalrm"},
-                                       {"realPROF", SIGPROF, "prof"},
-                                       {"realXCPU", SIGXCPU, "xcpu"}};
+    std::vector<EndingSignal> cases = {
+        {"CtrlC", SIGINT, "", "\x03"}, {"HUP", SIGHUP, ""},
+        {"INT", SIGINT, ""},           {"QUIT", SIGQUIT, ""},
+        {"ILL", SIGILL, ""},           {"TRAP", SIGTRAP, ""},
+        {"ABRT", SIGABRT, ""},         {"BUS", SIGBUS, ""},
+        {"FPE", SIGFPE, ""},           {"USR1", SIGUSR1, ""},
+        {"SEGV", SIGSEGV, ""},         {"USR2", SIGUSR2, ""},
+        {"PIPE", SIGPIPE, ""},         {"ALRM", SIGALRM, ""},
+        {"TERM", SIGTERM, ""},         {"STKFLT", SIGSTKFLT, ""},
+        {"XCPU", SIGXCPU, ""},         {"XFSZ", SIGXFSZ, ""},
+        {"VTALRM", SIGVTALRM, ""},     {"PROF", SIGPROF, ""},
+        {"POLL", SIGPOLL, ""},         {"PWR", SIGPWR, ""},
+        {"SYS", SIGSYS, ""},           {"RTMIN", SIGRTMIN, ""},
+        {"RTMIN1", SIGRTMIN + 1, ""},  {"RTMAX", SIGRTMAX, ""},
+        {"realSEGV", SIGSEGV, "segv"}, {"realBUS", SIGBUS, "bus"},
+        {"realILL", SIGILL, "ill"},    {"realFPE", SIGFPE, "fpe"},
+        {"realPIPE", SIGPIPE, "pipe"}, {"realXFSZ", SIGXFSZ, "xfsz"},
+        {"realALRM", SIGALRM, "alrm"}, {"realVTALRM", SIGVTALRM, "vtalrm"},
+        {"realPROF", SIGPROF, "prof"}, {"realXCPU", SIGXCPU, "xcpu"}};
     return cases;
 }
 
@@ -93,7 +79,8 @@ TEST_P(ConsoleEndingSignal, ModesBackAndEndedByThatSignal) {
     const EndingSignal& c = GetParam();
     termtest::Options options;
     options.wait_for = "ready";
-    if (c.real.empty()) options.signal_after = c.signal;
+    options.keys_after = c.keys;
+    if (c.real.empty() && c.keys.empty()) options.signal_after = c.signal;
     const termtest::Result result =
         c.real.empty() ? probe({"wait"}, options) : probe({"real", c.real}, options);
     EXPECT_EQ(result.term_signal(), c.signal) << result.screen();
@@ -105,13 +92,23 @@ TEST_P(ConsoleEndingSignal, ModesBackAndEndedByThatSignal) {
 INSTANTIATE_TEST_SUITE_P(Every, ConsoleEndingSignal, ::testing::ValuesIn(ending_signals()),
                          [](const auto& info) { return info.param.name; });
 
-// SIGTTOU and SIGTTIN stop a program as SIGTSTP does: line modes while it is
-// stopped, single-key mode again once it is continued.
-class ConsoleStopSignal : public ::testing::TestWithParam<const char*> {};
+// Every stop: line modes while the program is stopped, single-key mode again
+// once it is continued. "stop": SIGTSTP, caught; "hard-stop": SIGSTOP, which
+// only SIGCONT can answer; SIGTTOU and SIGTTIN stop it as SIGTSTP does.
+struct Stop {
+    const char* mode;  // the probe's
+    const char* name;  // the test's
+};
+
+void PrintTo(const Stop& stop, std::ostream* os) {
+    *os << stop.name;
+}
+
+class ConsoleStopSignal : public ::testing::TestWithParam<Stop> {};
 
 TEST_P(ConsoleStopSignal, LineModesWhileStopped) {
     if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
-    const termtest::Result result = probe({GetParam()});
+    const termtest::Result result = probe({GetParam().mode});
     EXPECT_EQ(result.exit_code(), 0) << result.screen();
     ASSERT_GE(result.rows.size(), 4u);
     EXPECT_EQ(result.rows[0], std::string("mode: ") + key_modes);
@@ -120,10 +117,10 @@ TEST_P(ConsoleStopSignal, LineModesWhileStopped) {
     EXPECT_EQ(result.rows[3], std::string("end: ") + line_modes);
 }
 
-INSTANTIATE_TEST_SUITE_P(TtyStops, ConsoleStopSignal, ::testing::Values("ttou-stop", "ttin-stop"),
-                         [](const auto& info) {
-                             return std::string(info.index == 0 ? "Ttou" : "Ttin");
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryStop, ConsoleStopSignal,
+                         ::testing::Values(Stop{"stop", "Tstp"}, Stop{"hard-stop", "Sigstop"},
+                                           Stop{"ttou-stop", "Ttou"}, Stop{"ttin-stop", "Ttin"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // In the background: modes untouched, no stop, the typed line no key; in the
 // foreground: single-key mode and the line waiting. Alike with SIGTTOU ignored.

@@ -8,6 +8,9 @@
 #include <random>
 #include <vector>
 
+#include "termtest/expected.h"
+#include "termtest/random_seed.h"
+
 namespace {
 
 struct ResidueCase {
@@ -38,24 +41,14 @@ TEST(Ferm, Table) {
     }
 }
 
-// The true residue a^(p - 1) mod p, in 64 bits (tests only).
-std::uint64_t true_residue(std::uint64_t a, std::uint64_t p) {
-    std::uint64_t s = 1 % p;
-    for (std::uint64_t m = p - 1, t = a % p; m > 0; m >>= 1, t = t * t % p) {
-        if (m & 1) s = s * t % p;
-    }
-    return s;
-}
-
 TEST(Ferm, ExactUpToModulus65536) {
-    const unsigned seed = static_cast<unsigned>(::testing::UnitTest::GetInstance()->random_seed());
-    std::printf("seed %u (--gtest_random_seed=%u)\n", seed, seed);
-    std::mt19937 gen(seed);
+    std::mt19937 gen(announced_seed());
     // From 2 on: for p = 1 the residue is 1, not reduced (see the table).
     std::uniform_int_distribution<cele> modulus(2, 65536), base(0, 0xFFFFFFFFu);
     for (int n = 0; n < 20000; n++) {
         cele a = base(gen), p = n < 3 ? 65536 : modulus(gen);
-        ASSERT_EQ(ferm(a, p), true_residue(a, p)) << a << "^(" << p << " - 1) mod " << p;
+        ASSERT_EQ(ferm(a, p), expected::modular_power(a, p - 1, p))
+            << a << "^(" << p << " - 1) mod " << p;
     }
 }
 
@@ -117,22 +110,10 @@ TEST(IsprimeQuarters, Table) {
     }
 }
 
-// The primes below n (sieve of Eratosthenes).
-std::vector<bool> sieve(cele n) {
-    std::vector<bool> is(n, true);
-    is[0] = is[1] = false;
-    for (cele q = 2; q * q < n; q++) {
-        if (is[q]) {
-            for (cele k = q * q; k < n; k += q) is[k] = false;
-        }
-    }
-    return is;
-}
-
 TEST(IsprimeWindow, ScanVerdictsAreExactlyThePrimes) {
-    std::vector<bool> is = sieve(10000);
+    const std::vector<bool> is = expected::prime_flags(10000);
     for (cele p = 101; p < 10000; p += 2) {
-        ASSERT_EQ(isprime(p, 100), is[p] ? 1 : 0) << p;
+        ASSERT_EQ(isprime(p, 100), is[p] ? 1 : 0) << p << " (sieve)";
     }
 }
 

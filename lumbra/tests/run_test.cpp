@@ -4,22 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "termtest/expected.h"
 #include "termtest/terminal.h"
 
 namespace {
-
-// The output of a whole run: every prime from 101 to 9973, each followed by
-// one space (primes from a sieve).
-std::string expected_lines() {
-    std::vector<bool> is(10000, true);
-    std::string text;
-    for (int q = 2; q < 10000; q++) {
-        if (!is[q]) continue;
-        for (int k = q * q; k < 10000; k += q) is[k] = false;
-        if (q > 100) text += std::to_string(q) + " \n";
-    }
-    return text;
-}
 
 TEST(LumbraRun, EndsWith9973OnTheLastLine) {
     termtest::Result r = termtest::run(PROGRAM_PATH);
@@ -28,7 +16,7 @@ TEST(LumbraRun, EndsWith9973OnTheLastLine) {
     ASSERT_EQ(r.rows.size(), 25u);
     // The screen has scrolled: the last 24 primes, then the empty line the
     // last line end opened.
-    std::vector<std::string> lines = termtest::split_lines(expected_lines());
+    std::vector<std::string> lines = termtest::split_lines(expected::lumbra_output());
     ASSERT_GE(lines.size(), 24u);
     for (std::size_t row = 0; row < 24; row++) {
         std::string line = lines[lines.size() - 24 + row];
@@ -41,11 +29,9 @@ TEST(LumbraRun, EndsWith9973OnTheLastLine) {
     // The trailing space, which the screen rows do not keep.
     if (termtest::under_wine())
         GTEST_SKIP() << "Wine's console drops trailing blanks from the byte stream";
-    std::string raw;
-    for (char c : r.output) {
-        if (c != '\r') raw += c;
-    }
-    EXPECT_TRUE(raw.ends_with("\n9973 \n")) << raw.substr(raw.size() > 40 ? raw.size() - 40 : 0);
+    const std::string text = termtest::console_text(r.output);
+    EXPECT_TRUE(text.ends_with("\n9973 \n"))
+        << text.substr(text.size() > 40 ? text.size() - 40 : 0);
 }
 
 TEST(LumbraRun, PrintsExactlyThePrimesFrom101To9973) {
@@ -54,7 +40,7 @@ TEST(LumbraRun, PrintsExactlyThePrimesFrom101To9973) {
     options.stdout_file = dir.file("out.txt");
     termtest::Result r = termtest::run(PROGRAM_PATH, options);
     EXPECT_EQ(r.exit_code(), 0);
-    EXPECT_EQ(termtest::read_file(options.stdout_file), expected_lines());
+    EXPECT_EQ(termtest::read_file(options.stdout_file), expected::lumbra_output());
 }
 
 }  // namespace

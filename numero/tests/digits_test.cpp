@@ -117,18 +117,18 @@ TEST(Digits, TenZerosAndAOneAre256ToTheTenth) {
     for (int i = 0; i < 10; ++i) n.add(0);
     n.add(1);
     EXPECT_EQ(n.mist(), 11);
-    EXPECT_EQ(text_of(n), "1208925819614629174706176");  // 2^80, by hand
+    EXPECT_EQ(decimal_text(&n), "1208925819614629174706176");  // 2^80, by hand
 }
 
 TEST(Digits, AddlShiftsUpAndAddAppendsOnTop) {
     numero n(10);
     fill(n, {3, 2});  // 23
     n.addl(5);
-    EXPECT_EQ(text_of(n), "235");
+    EXPECT_EQ(decimal_text(&n), "235");
     numero m(10);
     fill(m, {3, 2});
     m.add(5);
-    EXPECT_EQ(text_of(m), "523");
+    EXPECT_EQ(decimal_text(&m), "523");
 }
 
 TEST(Digits, AddInRadixTwoBuildsTheBinaryValue) {

@@ -1,8 +1,9 @@
 // A heap for tests: the C heap with counters and a planned failure.
 //
-// It replaces heap.cpp in the libraries numero_failing and
-// numero_empty_zero_failing. Blocks stay plain malloc blocks, so a text from
-// numero::out() is still released with std::free (that release is not counted).
+// Linked as an object file (the object library failing_heap), it takes the
+// place of the library's heap.cpp in either build of the library. Blocks stay
+// plain malloc blocks, so a text from numero::out() is still released with
+// std::free (that release is not counted).
 //
 // A whole program linked with it can be made to fail its k-th allocation
 // without a line of code: NUMERO_FAIL_ALLOC=k in the environment (read at the

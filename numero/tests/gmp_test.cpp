@@ -113,7 +113,7 @@ TEST(Gmp, PlusMinusKratVetsiOutResert) {
             make(x, a);
             ASSERT_EQ(x.vetsi(&y), expected_vetsi(a, b));
             ASSERT_EQ(x.resert(), low_32_bits(va));
-            ASSERT_EQ(text_of(x), (a.sign < 0 ? "-" : "") + mpz_class(abs(va)).get_str(10));
+            ASSERT_EQ(decimal_text(&x), (a.sign < 0 ? "-" : "") + mpz_class(abs(va)).get_str(10));
             ASSERT_EQ(shape_of(x), a);
             ASSERT_EQ(shape_of(y), b);
         }

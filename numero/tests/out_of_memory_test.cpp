@@ -1,9 +1,6 @@
 // The out-of-memory stop, for real: a child process whose k-th allocation
 // fails must print the message and end with status 1, at every allocation of
 // a sequence of operations.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +11,8 @@
 
 #include "numero/numero.h"
 #include "numero/tests/failing_heap.h"
+#include "termtest/expected.h"
+#include "termtest/terminal.h"
 
 namespace {
 
@@ -37,44 +36,15 @@ extern "C" int __lsan_is_turned_off() {
 
 namespace {
 
-const std::string message = "\nChyba: Nedostatek pam\xD8ti :)\n";
-
-struct child_end {
-    std::string output;  // all the child wrote to standard output
-    int status;          // as from waitpid
-};
-
 // Runs `scenario` in a child process whose k-th allocation fails (0: none).
 // A scenario that returns ends the child with status 0.
-child_end run_in_child(void (*scenario)(), std::uint64_t k) {
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) std::abort();
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) std::abort();
-    if (pid == 0) {
+termtest::Result run_failing_at(void (*scenario)(), std::uint64_t k) {
+    return termtest::run_child([&] {
         in_child = true;
-        close(pipe_ends[0]);
-        dup2(pipe_ends[1], STDOUT_FILENO);
-        close(pipe_ends[1]);
         failing_heap::reset();
         failing_heap::fail_at(k);
         scenario();
-        std::fflush(stdout);
-        _exit(0);
-    }
-    close(pipe_ends[1]);
-    child_end end{{}, 0};
-    char buffer[256];
-    ssize_t got;
-    while ((got = read(pipe_ends[0], buffer, sizeof buffer)) != 0) {
-        if (got < 0) continue;  // EINTR
-        end.output.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(pipe_ends[0]);
-    while (waitpid(pid, &end.status, 0) < 0) {
-    }
-    return end;
+    });
 }
 
 // The scenarios: short sequences of library operations, each allocating.
@@ -168,15 +138,15 @@ TEST_P(OutOfMemory, EveryFailingAllocationEndsWithTheMessageAndStatus1) {
     ASSERT_GT(points, 0u);
     std::printf("%llu allocation points\n", static_cast<unsigned long long>(points));
     for (std::uint64_t k = 1; k <= points; ++k) {
-        const child_end end = run_in_child(scenario, k);
-        ASSERT_EQ(end.output, message) << "allocation " << k << " of " << points;
-        ASSERT_TRUE(WIFEXITED(end.status)) << "allocation " << k << ": status " << end.status;
-        ASSERT_EQ(WEXITSTATUS(end.status), 1) << "allocation " << k;
+        const termtest::Result end = run_failing_at(scenario, k);
+        ASSERT_FALSE(end.timed_out) << "allocation " << k;
+        ASSERT_EQ(end.output, expected::kOutOfMemory) << "allocation " << k << " of " << points;
+        ASSERT_EQ(end.exit_code(), 1) << "allocation " << k << ": status " << end.wait_status;
     }
     // One past the last allocation point nothing fails.
-    const child_end end = run_in_child(scenario, points + 1);
+    const termtest::Result end = run_failing_at(scenario, points + 1);
     EXPECT_EQ(end.output, "");
-    EXPECT_TRUE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0) << end.status;
+    EXPECT_EQ(end.exit_code(), 0) << end.wait_status;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, OutOfMemory,

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "numero/numero.h"
+#include "termtest/decimal_text.h"
+#include "termtest/random_seed.h"
 
 // A number's contents as the tests state them: sign, radix, digits head first.
 struct shape {
@@ -49,20 +51,4 @@ inline shape shape_of(numero& n) {
 inline void fill(numero& n, const std::vector<int>& digits, int sign = 1) {
     for (int d : digits) n.add(static_cast<byte>(d));
     n.setsign(static_cast<std::int8_t>(sign));
-}
-
-// The decimal text of out(), released.
-inline std::string text_of(numero& n) {
-    byte* t = n.out();
-    std::string s(reinterpret_cast<char*>(t));
-    std::free(t);
-    return s;
-}
-
-// The seed of a random test: GoogleTest's (--gtest_random_seed), printed so
-// that a failure can be replayed.
-inline unsigned announced_seed() {
-    const int seed = ::testing::UnitTest::GetInstance()->random_seed();
-    std::printf("random seed %d (replay with --gtest_random_seed=%d)\n", seed, seed);
-    return static_cast<unsigned>(seed);
 }

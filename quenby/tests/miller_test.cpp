@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <random>
 
-#include "console/console.h"
+#include "console/tests/pinned_generator.h"
+#include "termtest/expected.h"
+#include "termtest/random_seed.h"
 
 namespace {
 
@@ -36,38 +38,27 @@ TEST(Ferm, Table) {
     }
 }
 
-// The true modular power, in 64 bits (tests only).
-std::uint64_t true_power(std::uint64_t a, std::uint64_t m, std::uint64_t p) {
-    std::uint64_t s = 1 % p;
-    for (a %= p; m > 0; m >>= 1, a = a * a % p) {
-        if (m & 1) s = s * a % p;
-    }
-    return s;
-}
-
 TEST(Ferm, ExactUpToModulus65536) {
-    const unsigned seed = static_cast<unsigned>(::testing::UnitTest::GetInstance()->random_seed());
-    std::printf("seed %u (--gtest_random_seed=%u)\n", seed, seed);
-    std::mt19937 gen(seed);
+    std::mt19937 gen(announced_seed());
     std::uniform_int_distribution<prime> modulus(2, 65536), base(0, 0xFFFFFFFFu),
         exponent(1, 0x7FFFFFFFu);
     for (int n = 0; n < 20000; n++) {
         prime a = base(gen), m = exponent(gen), p = modulus(gen);
         if (n < 3) p = 65536;  // the largest modulus whose squares still fit
-        ASSERT_EQ(ferm(a, m, p), true_power(a, m, p)) << a << "^" << m << " mod " << p;
+        ASSERT_EQ(ferm(a, m, p), expected::modular_power(a, m, p)) << a << "^" << m << " mod " << p;
     }
 }
 
 // Pins the generator for each test and frees it again.
 class Rmtest : public ::testing::Test {
   protected:
-    void TearDown() override { console::pin_generator(-1); }
+    void TearDown() override { pinned_generator::pin(-1); }
 };
 
 TEST_F(Rmtest, PassesFor4567WithEveryBase) {
     // Every generator value gives a base in 100 ... 4566, and each passes.
     for (std::int32_t r = 0; r <= 32767; r++) {
-        console::pin_generator(r);
+        pinned_generator::pin(r);
         ASSERT_EQ(rmtest(4567), 1) << "generator value " << r;
     }
     // The same through the power alone: 4566 = 2 * 2283, so a^2283 is 1 or -1.
@@ -106,7 +97,7 @@ const TrialCase kTrialCases[] = {
 
 TEST_F(Rmtest, PinnedBases) {
     for (const TrialCase& c : kTrialCases) {
-        console::pin_generator(c.r);
+        pinned_generator::pin(c.r);
         prime n = c.p < 10000 ? c.p - 100 : 9900;
         ASSERT_EQ((static_cast<prime>(c.r) * n) / 32768 + 100, c.base) << c.p;
         EXPECT_EQ(rmtest(c.p), c.verdict) << c.p << " base " << c.base << ": " << c.path;

@@ -1,6 +1,7 @@
 // End-to-end runs of quenby in a terminal of 80 x 25.
 #include <gtest/gtest.h>
 
+#include "termtest/expected.h"
 #include "termtest/terminal.h"
 
 namespace {
@@ -22,7 +23,7 @@ TEST(QuenbyRun, RedirectedOutputHoldsOnlyTheVerdict) {
     options.stdout_file = dir.file("out.txt");
     termtest::Result r = termtest::run(PROGRAM_PATH, options);
     EXPECT_EQ(r.exit_code(), 0);
-    EXPECT_EQ(termtest::read_file(options.stdout_file), "je\n");
+    EXPECT_EQ(termtest::read_file(options.stdout_file), expected::kQuenbyOutput);
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
+#include <ostream>
 #include <string>
 
-#include "console/console.h"
+#include "console/tests/pinned_generator.h"
+#include "termtest/decimal_text.h"
 
 namespace {
 
@@ -19,13 +19,6 @@ void set_decimal(numero& n, const std::string& text) {
         n * 10;
         n + (c - '0');
     }
-}
-
-std::string decimal(numero& n) {
-    byte* text = n.out();
-    std::string s(reinterpret_cast<char*>(text));
-    std::free(text);
-    return s;
 }
 
 // Runs `body` with standard output captured and returns what it wrote.
@@ -39,6 +32,7 @@ std::string captured(Body body) {
 }
 
 struct FermCase {
+    const char* name;
     const char* a;
     const char* m;
     const char* p;
@@ -48,16 +42,21 @@ struct FermCase {
 
 // Values by Python's pow(a, m, p); dots counted by hand from the bits of m.
 const FermCase kFermCases[] = {
-    {"7", "0", "5", "1", 0},
-    {"7", "0", "1", "1", 0},  // m = 0: 1, not reduced
-    {"5", "1", "7", "5", 1},
-    {"2", "10", "1000", "24", 6},   // runs 8 and 2: 4 + 2 dots
-    {"3", "13", "1000", "323", 8},  // runs 8, 4, 1: 4 + 3 + 1 dots
-    {"3", "2283", "4567", "4566", 40},
-    {"2", "302231454903657293676547", "1208925819614629174706189",  // m = 2^78 + 3
-     "755167698974595750088948", 82},
-    {"1208925819614629174706191", "10", "1208925819614629174706189", "1024", 6},  // a = p + 2
+    {"ExponentZero", "7", "0", "5", "1", 0},
+    {"ExponentZeroModulusOne", "7", "0", "1", "1", 0},  // m = 0: 1, not reduced
+    {"ExponentOne", "5", "1", "7", "5", 1},
+    {"TwoRuns", "2", "10", "1000", "24", 6},     // runs 8 and 2: 4 + 2 dots
+    {"ThreeRuns", "3", "13", "1000", "323", 8},  // runs 8, 4, 1: 4 + 3 + 1 dots
+    {"Modulus4567", "3", "2283", "4567", "4566", 40},
+    {"Modulus2To80Plus13", "2", "302231454903657293676547",  // m = 2^78 + 3
+     "1208925819614629174706189", "755167698974595750088948", 82},
+    {"BaseAboveModulus", "1208925819614629174706191", "10",  // a = p + 2
+     "1208925819614629174706189", "1024", 6},
 };
+
+void PrintTo(const FermCase& c, std::ostream* os) {
+    *os << c.a << "^" << c.m << " mod " << c.p;
+}
 
 class FermTest : public testing::TestWithParam<FermCase> {};
 
@@ -69,16 +68,18 @@ TEST_P(FermTest, PowerAndDots) {
     set_decimal(p, c.p);
     s = 12345;  // the previous value is discarded
     const std::string dots = captured([&] { ferm(&a, &m, &p, &s); });
-    EXPECT_EQ(decimal(s), c.s);
+    EXPECT_EQ(decimal_text(&s), c.s);
     EXPECT_EQ(dots, std::string(c.dots, '.'));
-    EXPECT_EQ(decimal(a), c.a);  // operands untouched
-    EXPECT_EQ(decimal(m), c.m);
-    EXPECT_EQ(decimal(p), c.p);
+    EXPECT_EQ(decimal_text(&a), c.a);  // operands untouched
+    EXPECT_EQ(decimal_text(&m), c.m);
+    EXPECT_EQ(decimal_text(&p), c.p);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FermTest, testing::ValuesIn(kFermCases));
+INSTANTIATE_TEST_SUITE_P(Cases, FermTest, testing::ValuesIn(kFermCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TrialCase {
+    const char* name;
     const char* p;
     std::int32_t generator;  // pinned generator value: base = r * n / 32768 + 100
     std::int16_t verdict;
@@ -90,40 +91,45 @@ struct TrialCase {
 // Verdicts and squaring counts by Python's pow; p - 1 = m * 2^b factored by hand.
 const TrialCase kTrials[] = {
     // 2^80 + 13, prime: b = 2, m = 2^78 + 3; base 100 gives p - 1 at once.
-    {"1208925819614629174706189", 0, 1, 2, 82, 0},
+    {"Prime2To80Plus13", "1208925819614629174706189", 0, 1, 2, 82, 0},
     // 2^80 + 1 = 257 * 4278255361 * ...: b = 80, m = 1. Base 1024 (r = 3059) reaches
     // p - 1 after three squarings (2^10 -> 2^20 -> 2^40 -> 2^80 = -1); base 100 never does.
-    {"1208925819614629174706177", 3059, 1, 80, 1, 3},
-    {"1208925819614629174706177", 0, 0, 80, 1, 79},
+    {"Base1024Passes2To80Plus1", "1208925819614629174706177", 3059, 1, 80, 1, 3},
+    {"Base100Fails2To80Plus1", "1208925819614629174706177", 0, 0, 80, 1, 79},
     // 2^80 + 7 = 3 mod 4: b = 1, m = 2^79 + 3 (80 + 2 + 1 dots); the first power alone
     // decides (composite).
-    {"1208925819614629174706183", 0, 0, 1, 83, 0},
+    {"FirstPowerDecides2To80Plus7", "1208925819614629174706183", 0, 0, 1, 83, 0},
     // 4567 below 10000: the base lies in 100 ... 4566; b = 1, every base passes.
-    {"4567", 0, 1, 1, 40, 0},
-    {"4567", 32767, 1, 1, 40, 0},  // base 4566 = p - 1
-    {"4567", 16384, 1, 1, 40, 0},  // base 2333
+    {"Base100Passes4567", "4567", 0, 1, 1, 40, 0},
+    {"Base4566Passes4567", "4567", 32767, 1, 1, 40, 0},  // base 4566 = p - 1
+    {"Base2333Passes4567", "4567", 16384, 1, 1, 40, 0},
 };
+
+void PrintTo(const TrialCase& c, std::ostream* os) {
+    *os << c.p << ", generator value " << c.generator;
+}
 
 class TrialTest : public testing::TestWithParam<TrialCase> {
   protected:
-    void TearDown() override { console::pin_generator(-1); }
+    void TearDown() override { pinned_generator::pin(-1); }
 };
 
 TEST_P(TrialTest, VerdictAndNarration) {
     const TrialCase& c = GetParam();
     numero p;
     set_decimal(p, c.p);
-    console::pin_generator(c.generator);
+    pinned_generator::pin(c.generator);
     std::int16_t verdict = -1;
     const std::string text = captured([&] { verdict = rmtest(&p); });
     EXPECT_EQ(verdict, c.verdict);
     EXPECT_EQ(text, "  probiha vypocet nejvetsiho delitele\n" + std::string(c.halvings, '.') +
                         "\n  probiha vypocet zbytku\n" + std::string(c.ferm_dots, '.') +
                         "\n  probiha test\n" + std::string(c.squarings, '.') + "\n");
-    EXPECT_EQ(decimal(p), c.p);
+    EXPECT_EQ(decimal_text(&p), c.p);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TrialTest, testing::ValuesIn(kTrials));
+INSTANTIATE_TEST_SUITE_P(Cases, TrialTest, testing::ValuesIn(kTrials),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Of the bases 100 ... 9999 only 1024 lets 2^80 + 1 pass (by Python over every base).
 TEST(TrialTest, OnlyBase1024PassesFor2To80Plus1) {
@@ -132,27 +138,12 @@ TEST(TrialTest, OnlyBase1024PassesFor2To80Plus1) {
     for (std::int32_t base : {1023, 1024, 1025, 9999}) {
         // The generator value that draws `base`: the least r with r * 9900 / 32768 = base - 100.
         const std::int32_t r = ((base - 100) * 32768 + 9899) / 9900;
-        console::pin_generator(r);
+        pinned_generator::pin(r);
         std::int16_t verdict = -1;
         captured([&] { verdict = rmtest(&p); });
         EXPECT_EQ(verdict, base == 1024 ? 1 : 0) << "base " << base;
     }
-    console::pin_generator(-1);
-}
-
-// Every trial reseeds from the clock, so two trials within one second share a base.
-TEST(TrialTest, SameSecondSameBase) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const std::time_t before = std::time(nullptr);
-        console::randomize();
-        const std::int16_t first = console::random(9900);
-        console::randomize();
-        const std::int16_t second = console::random(9900);
-        if (std::time(nullptr) != before) continue;  // the second changed: try again
-        EXPECT_EQ(first, second);
-        return;
-    }
-    GTEST_FAIL() << "the clock changed second on every attempt";
+    pinned_generator::pin(-1);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // End-to-end runs of skelda in a terminal of 80 x 25.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <string>
 
-#include "skelda/tests/primes.h"
+#include "termtest/expected.h"
 #include "termtest/terminal.h"
 
 namespace {
@@ -27,7 +26,8 @@ TEST(SkeldaRun, ShowsTheFullBarAndWritesTheTable) {
     for (std::size_t row = 3; row < r.rows.size(); row++) EXPECT_EQ(r.rows[row], "") << row + 1;
     EXPECT_EQ(r.cursor_row, 4);
     EXPECT_EQ(r.cursor_col, 1);
-    EXPECT_EQ(termtest::read_file(dir.file("prime.txt")), table_text(first_primes(15000)));
+    EXPECT_TRUE(
+        expected::same_text(termtest::read_file(dir.file("prime.txt")), expected::skelda_table()));
 }
 
 TEST(SkeldaRun, RedirectedOutputHoldsTheMessagesAndDotsOnly) {
@@ -42,34 +42,6 @@ TEST(SkeldaRun, RedirectedOutputHoldsTheMessagesAndDotsOnly) {
         "Pocitam prvocisla.\n" + std::string(29, '.') + "\nPisu prvocisla do souboru PRIME.TXT.\n");
     // The bars still went to the terminal.
     EXPECT_EQ(r.rows[1], "|                             |");
-}
-
-TEST(SkeldaRun, UnopenableFileEndsAtOnceWithTheScreenUntouched) {
-    termtest::ScratchDir dir;
-    ASSERT_EQ(mkdir(dir.file("prime.txt").c_str(), 0755), 0);
-    termtest::Options options;
-    options.workdir = dir.path();
-    termtest::Result r = termtest::run(PROGRAM_PATH, options);
-    EXPECT_EQ(r.exit_code(), 1);
-    // Only the reason, on standard error (the terminal): no screen control.
-    if (termtest::under_wine()) {  // Wine redraws the line; the reason is in Windows' words
-        EXPECT_EQ(r.screen(),
-                  "Chyba otevreni souboru prime.txt: Access denied" + std::string(24, '\n'));
-    } else {
-        EXPECT_EQ(r.output, "Chyba otevreni souboru prime.txt: Is a directory\r\n");
-    }
-}
-
-TEST(SkeldaRun, FullDiskIsReportedAndFails) {
-    termtest::ScratchDir dir;
-    ASSERT_EQ(symlink("/dev/full", dir.file("prime.txt").c_str()), 0);
-    termtest::Options options;
-    options.workdir = dir.path();
-    termtest::Result r = termtest::run(PROGRAM_PATH, options);
-    EXPECT_EQ(r.exit_code(), 1);
-    EXPECT_EQ(r.rows[2], "Pisu prvocisla do souboru PRIME.TXT.");
-    EXPECT_EQ(r.rows[3], "Chyba zapisu do souboru prime.txt");  // standard error
-    EXPECT_EQ(r.rows[4], "");
 }
 
 TEST(SkeldaRun, InterruptedSearchLeavesAnEmptyFile) {

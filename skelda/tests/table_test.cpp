@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "skelda/tests/primes.h"
+#include "termtest/expected.h"
 
 namespace {
 
@@ -19,12 +19,12 @@ TEST(Search, FindsTheFirst15000PrimesWith29Dots) {
     std::fflush(stdout);
     std::string dots = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(dots, std::string(29, '.'));
-    EXPECT_EQ(PRIME, first_primes(kTableSize));
+    EXPECT_EQ(PRIME, expected::first_primes(kTableSize));
     EXPECT_EQ(PRIME.back(), 163841u);  // the 15000th prime (sieve)
 }
 
 TEST(WriteTable, OneNumberALine) {
-    std::vector<std::uint32_t> PRIME = first_primes(kTableSize);
+    std::vector<std::uint32_t> PRIME = expected::first_primes(kTableSize);
     std::FILE* f = std::tmpfile();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(write_table(f, PRIME.data()));
@@ -32,13 +32,13 @@ TEST(WriteTable, OneNumberALine) {
     std::string text;
     for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
     std::fclose(f);
-    EXPECT_EQ(text, table_text(PRIME));
+    EXPECT_EQ(text, expected::lines(PRIME));
     EXPECT_TRUE(text.starts_with("2\n3\n5\n7\n11\n"));
     EXPECT_TRUE(text.ends_with("\n163841\n"));
 }
 
 TEST(WriteTable, FullDiskIsAFailure) {
-    std::vector<std::uint32_t> PRIME = first_primes(kTableSize);
+    std::vector<std::uint32_t> PRIME = expected::first_primes(kTableSize);
     std::FILE* f = std::fopen("/dev/full", "w");
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(write_table(f, PRIME.data()));
@@ -48,7 +48,7 @@ TEST(WriteTable, FullDiskIsAFailure) {
 TEST(WriteTable, FailingOnlyAtTheFlushIsAFailure) {
     // A table that fits the buffer reaches the disk only when the file is
     // flushed.
-    std::vector<std::uint32_t> PRIME = first_primes(kTableSize);
+    std::vector<std::uint32_t> PRIME = expected::first_primes(kTableSize);
     std::FILE* f = std::fopen("/dev/full", "w");
     ASSERT_NE(f, nullptr);
     static char buffer[1 << 17];  // the whole table is 93982 bytes (sieve)

@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -103,6 +109,62 @@ TEST(Terminal, ClosedStdout) {
     EXPECT_NE(result.screen().find("failed"), std::string::npos) << result.screen();
 }
 
+// /proc/self/stat of the awk started by the shell: its process group (field 5)
+// against the terminal's foreground group (field 8).
+constexpr char kWhichGroup[] =
+    "awk '{ print ($5 == $8 ? \"foreground\" : \"background\") }' /proc/self/stat";
+
+TEST(Terminal, BackgroundRunIsNotInTheForegroundGroup) {
+    termtest::Options options;
+    EXPECT_EQ(shell(kWhichGroup, options).rows[0], "foreground");
+    options.background = true;
+    const termtest::Result result = shell(std::string(kWhichGroup) + "; exit 3", options);
+    EXPECT_EQ(result.rows[0], "background");
+    EXPECT_EQ(result.exit_code(), 3);
+    EXPECT_EQ(shell("kill -TERM $$", options).exit_code(), 128 + SIGTERM);
+}
+
+// Changing the modes from the background stops the job (SIGTTOU): it is killed.
+TEST(Terminal, BackgroundJobThatStopsIsKilled) {
+    termtest::Options options;
+    options.background = true;
+    const termtest::Result result = shell("stty -echo; echo not stopped", options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code(), 125);
+    EXPECT_EQ(result.rows[0], "termtest: the background job stopped");
+    EXPECT_TRUE(result.line_mode()) << "the stopped job changed the modes";
+}
+
+// A write past the limit fails after writing what fits; the shell lives on.
+TEST(Terminal, FileSizeLimit) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.file_size_limit = 4;
+    const termtest::Result result =
+        shell("printf 0123456789 > f 2>/dev/null; echo \"status $?\"", options);
+    EXPECT_EQ(result.exit_code(), 0);
+    EXPECT_EQ(result.rows[0], "status 1");
+    EXPECT_EQ(termtest::read_file(dir.file("f")), "0123");
+}
+
+TEST(Terminal, UnprivilegedRunIsNobody) {
+    if (geteuid() != 0) GTEST_SKIP() << "not root: runs are unprivileged anyway";
+    termtest::Options options;
+    options.unprivileged = true;
+    const termtest::Result result = shell("id -un; id -Gn", options);
+    EXPECT_EQ(result.exit_code(), 0);
+    EXPECT_EQ(result.rows[0], "nobody");
+    EXPECT_EQ(result.rows[1], "nogroup");
+}
+
+TEST(Terminal, TerminalOnlyOptionsRefuseADetachedRun) {
+    termtest::Options options;
+    options.no_terminal = true;
+    options.background = true;
+    EXPECT_EQ(shell("exit 0", options).wait_status, -1);
+}
+
 TEST(Terminal, NoTerminalHasNoControllingTerminal) {
     termtest::ScratchDir dir;
     termtest::Options options;
@@ -113,6 +175,80 @@ TEST(Terminal, NoTerminalHasNoControllingTerminal) {
     EXPECT_EQ(result.exit_code(), 0);
     EXPECT_TRUE(result.rows.empty());
     EXPECT_EQ(termtest::read_file(dir.file("out.txt")), "none\nend\n");  // stdin was empty
+    EXPECT_EQ(result.output, "");
+}
+
+// Without stdout_file a detached run's standard output and error are kept
+// apart, and a program that outlives its output is still waited for.
+TEST(Terminal, NoTerminalCollectsOutputAndErrors) {
+    termtest::Options options;
+    options.no_terminal = true;
+    const termtest::Result result =
+        shell("echo out; echo err >&2; exec >&- 2>&-; sleep 0.3; exit 4", options);
+    EXPECT_EQ(result.exit_code(), 4);
+    EXPECT_EQ(result.output, "out\n");
+    EXPECT_EQ(result.errors, "err\n");
+}
+
+TEST(Terminal, NoTerminalTimeoutKills) {
+    termtest::Options options;
+    options.no_terminal = true;
+    options.timeout_seconds = 1;
+    const termtest::Result result = shell("exec sleep 30", options);
+    EXPECT_TRUE(result.timed_out);
+    EXPECT_EQ(result.term_signal(), SIGKILL);
+}
+
+// The test heap's variables come from the options alone, never from the
+// environment of the tests.
+TEST(Terminal, TestHeapVariablesComeFromTheOptionsOnly) {
+    const std::string script =
+        "echo \"[${NUMERO_FAIL_ALLOC-unset}] [${NUMERO_ALLOC_STATS-unset}]\"";
+    setenv("NUMERO_FAIL_ALLOC", "99", 1);
+    termtest::Options options;
+    options.no_terminal = true;
+    EXPECT_EQ(shell(script, options).output, "[unset] [unset]\n");
+    options.fail_allocation = 17;
+    options.allocation_stats = "/tmp/stats";
+    EXPECT_EQ(shell(script, options).output, "[17] [/tmp/stats]\n");
+    unsetenv("NUMERO_FAIL_ALLOC");
+}
+
+// A started program runs on in its folder while the test goes on, and is
+// killed and reaped with the object.
+TEST(Terminal, StartedProgramRunsOnUntilDestroyed) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    pid_t pid = 0;
+    {
+        const termtest::Started started("/bin/sh", options, {"-c", "echo up > f; exec sleep 30"});
+        pid = started.pid();
+        ASSERT_GT(pid, 0);
+        for (int i = 0; i < 5000 && termtest::read_file(dir.file("f")) != "up\n"; ++i) usleep(1000);
+        EXPECT_EQ(termtest::read_file(dir.file("f")), "up\n");
+        EXPECT_EQ(kill(pid, 0), 0) << "still running";
+    }
+    EXPECT_NE(kill(pid, 0), 0) << "killed and reaped";
+}
+
+TEST(Terminal, ChildRunsTheFunction) {
+    const termtest::Result ended = termtest::run_child([] {
+        std::printf("from the child");
+        std::fprintf(stderr, "to stderr");
+    });
+    EXPECT_EQ(ended.exit_code(), 0);
+    EXPECT_EQ(ended.output, "from the child");
+    EXPECT_EQ(ended.errors, "to stderr");
+    const termtest::Result exited = termtest::run_child([] {
+        std::printf("buffered, flushed at exit");
+        std::exit(1);
+    });
+    EXPECT_EQ(exited.exit_code(), 1);
+    EXPECT_EQ(exited.output, "buffered, flushed at exit");
+    const termtest::Result stuck = termtest::run_child([] { pause(); }, 1);
+    EXPECT_TRUE(stuck.timed_out);
+    EXPECT_EQ(stuck.term_signal(), SIGKILL);
 }
 
 TEST(Terminal, ScratchDirIsRemoved) {
@@ -121,7 +257,7 @@ TEST(Terminal, ScratchDirIsRemoved) {
         termtest::ScratchDir dir;
         path = dir.path();
         ASSERT_FALSE(path.empty());
-        EXPECT_EQ(termtest::read_file(dir.file("missing")), "");
+        EXPECT_EQ(termtest::read_file(dir.file("missing")), std::nullopt);
         termtest::Options options;
         options.workdir = path;
         EXPECT_EQ(shell("mkdir sub && echo hi > sub/f", options).exit_code(), 0);
@@ -129,6 +265,51 @@ TEST(Terminal, ScratchDirIsRemoved) {
     }
     EXPECT_EQ(shell("test -e '" + path + "'").exit_code(), 1);
 }
+
+// A missing file is not an empty one; a folder is not a file.
+TEST(Terminal, ReadFile) {
+    termtest::ScratchDir dir;
+    EXPECT_EQ(termtest::read_file(dir.file("missing")), std::nullopt);
+    EXPECT_EQ(termtest::read_file(dir.path()), std::nullopt);
+    EXPECT_EQ(shell("printf '' > '" + dir.file("empty") + "'").exit_code(), 0);
+    EXPECT_EQ(termtest::read_file(dir.file("empty")), "");
+}
+
+struct TextCase {
+    const char* name;
+    std::string output;  // as the terminal sent it
+    std::string text;    // as the program wrote it
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConsoleText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ConsoleText, DropsControlSequences) {
+    EXPECT_EQ(termtest::console_text(GetParam().output), GetParam().text);
+}
+
+// The sequences by ECMA-48: CSI with parameters and intermediates, the strings
+// (OSC up to BEL or ST, DCS), escapes with intermediates (character sets).
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, ConsoleText,
+    ::testing::Values(TextCase{"plain", "abc", "abc"},
+                      TextCase{"line_ends", "a\r\nb\rc\n", "a\nb\rc\n"},
+                      TextCase{"clear_and_home", "\x1b[H\x1b[2Jtop", "top"},
+                      TextCase{"cursor_and_private_mode", "\x1b[5;10Hx\x1b[?25ly", "xy"},
+                      TextCase{"title_ended_by_bel", "a\x1b]0;t\ab\x1b(Bc", "abc"},
+                      TextCase{"title_ended_by_st", "a\x1b]2;title\x1b\\b", "ab"},
+                      TextCase{"device_control_string", "a\x1bP1$r0m\x1b\\b", "ab"},
+                      TextCase{"character_sets", "\x1b)0a\x1b(0b\x1b(Bc", "abc"},
+                      TextCase{"two_byte_escapes",
+                               "\x1b"
+                               "7a\x1b"
+                               "8b\x1b=c",
+                               "abc"},
+                      TextCase{"cut_short", "a\x1b[12", "a"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Terminal, SplitLines) {
     using Lines = std::vector<std::string>;

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "termtest/decimal_text.h"
+#include "termtest/expected.h"
 
 namespace {
 
@@ -17,22 +19,11 @@ struct Number {
     explicit Number(std::int32_t value, std::int16_t radix = 256) : n(radix) { n.insert(value); }
 };
 
-// The decimal text of a number (through the library's own out()).
-std::string text(numero* x) {
-    byte* t = x->out();
-    std::string s(reinterpret_cast<const char*>(t));
-    std::free(t);
-    return s;
-}
-
-// 1 and the primes up to `limit` (sieve of Eratosthenes).
-std::vector<bool> accepted_by_sieve(int limit) {
-    std::vector<bool> prime(limit + 1, true);
-    prime[0] = false;
-    for (int q = 2; q * q <= limit; ++q)
-        if (prime[q])
-            for (int m = q * q; m <= limit; m += q) prime[m] = false;
-    return prime;  // prime[1] stays true: 1 has no base below it
+// 1 and the primes up to `limit` (sieve): 1 has no base below it.
+std::vector<bool> accepted_by_sieve(std::uint32_t limit) {
+    std::vector<bool> accepted = expected::prime_flags(limit + 1);
+    accepted[1] = true;
+    return accepted;
 }
 
 // a^(p-1) mod p (GMP).
@@ -91,9 +82,9 @@ TEST(Ferm, AgreesWithGmpInSeveralRadices) {
 TEST(Ferm, LeavesBaseAndModulusAlone) {
     Number out(123456), a(6), p(341);
     ferm(&out.n, &a.n, &p.n);
-    EXPECT_EQ(text(&out.n), "56");  // GMP
-    EXPECT_EQ(text(&a.n), "6");
-    EXPECT_EQ(text(&p.n), "341");
+    EXPECT_EQ(decimal_text(&out.n), "56");  // GMP
+    EXPECT_EQ(decimal_text(&a.n), "6");
+    EXPECT_EQ(decimal_text(&p.n), "341");
     EXPECT_EQ(out.n.getsys(), 256);
 }
 

@@ -1,12 +1,11 @@
 // mordan end to end in a real terminal: the thirty numbers on the console, and
 // with standard output redirected, the line ends alone in the file.
-#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "mordan/euclid.h"
+#include "termtest/expected.h"
 #include "termtest/terminal.h"
 
 namespace {
@@ -15,13 +14,7 @@ const char* const program = PROGRAM_PATH;
 
 // Line k: the product of the first k primes plus one (GMP).
 std::vector<std::string> expected_lines() {
-    std::vector<std::string> lines;
-    mpz_class product = 1;
-    for (std::uint8_t prime : FIRST_PRIMES) {
-        product *= prime;
-        lines.push_back(mpz_class(product + 1).get_str());
-    }
-    return lines;
+    return expected::euclid_numbers(30);
 }
 
 TEST(MordanRun, ThirtyNumbersOnTheConsole) {
@@ -48,8 +41,7 @@ TEST(MordanRun, RedirectedOutputHoldsOnlyTheLineEnds) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 0);
     EXPECT_EQ(termtest::read_file(options.stdout_file), std::string(30, '\n'));
-    std::string digits;
-    for (const std::string& line : expected_lines()) digits += line;
+    const std::string digits = expected::mordan_digits();
     ASSERT_EQ(digits.size(), 621u);  // fits the screen: 7 full rows and 61 columns
     // Wine's console redraws a wrapped row on the terminal; the screen tells.
     if (!termtest::under_wine()) {

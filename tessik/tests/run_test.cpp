@@ -1,14 +1,18 @@
 // tessik end to end in a real terminal: the listing on the console and in
-// "prime0.txt", the key that ends it early, the file errors and the modes.
+// "prime0.txt", the key that ends it early and the modes, as a background job,
+// beside another copy and on a device. The faults every writer shares are in
+// reliability/.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "termtest/expected.h"
 #include "termtest/terminal.h"
 
 namespace {
@@ -20,16 +24,14 @@ std::vector<std::string> console_lines(const std::string& output) {
     return termtest::split_lines(termtest::console_text(output));
 }
 
-// 1 and the primes below 500 (sieve of Eratosthenes), as decimal lines.
+// 1 and the primes below 500 (sieve), as decimal lines.
 std::vector<std::string> expected_listing() {
-    std::vector<bool> composite(500, false);
-    std::vector<std::string> lines{"1"};
-    for (int n = 2; n < 500; ++n) {
-        if (composite[n]) continue;
-        lines.push_back(std::to_string(n));
-        for (int m = n * n; m < 500; m += n) composite[m] = true;
-    }
-    return lines;
+    return termtest::split_lines(expected::tessik_listing());
+}
+
+// The lines of a file; none when there is no such file.
+std::vector<std::string> file_lines(const std::string& path) {
+    return termtest::split_lines(termtest::read_file(path).value_or(""));
 }
 
 bool is_prefix(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
@@ -49,7 +51,7 @@ TEST(TessikRun, ListsOneAndThePrimesBelow500OnConsoleAndFile) {
     EXPECT_EQ(r.exit_code(), 0);
     const std::vector<std::string> expected = expected_listing();
     ASSERT_EQ(expected.size(), 96u);  // sieve: 1 and 95 primes
-    EXPECT_EQ(termtest::split_lines(termtest::read_file(dir.file("prime0.txt"))), expected);
+    EXPECT_EQ(file_lines(dir.file("prime0.txt")), expected);
     EXPECT_EQ(console_lines(r.output), expected);
     EXPECT_EQ(r.rows[23], "499");  // the last line, just above the cursor's empty row
     EXPECT_TRUE(r.line_mode());
@@ -68,23 +70,27 @@ TEST(TessikRun, EmptiesAnExistingFile) {
     options.stdout_file = dir.file("stdout.txt");
     const termtest::Result r = termtest::run(program, options);
     EXPECT_EQ(r.exit_code(), 0);
-    EXPECT_EQ(termtest::split_lines(termtest::read_file(dir.file("prime0.txt"))),
-              expected_listing());
+    EXPECT_EQ(file_lines(dir.file("prime0.txt")), expected_listing());
     EXPECT_EQ(termtest::read_file(dir.file("stdout.txt")),
               termtest::read_file(dir.file("prime0.txt")));
 }
 
-TEST(TessikRun, KeyEndsTheListingEarlyAndModesComeBack) {
-    termtest::ScratchDir dir;
+// A run in `dir` that gets the key "x" once 7 is listed.
+termtest::Options key_after_seven(const termtest::ScratchDir& dir) {
     termtest::Options options;
     options.workdir = dir.path();
     options.wait_for = "7";
     options.keys_after = "x";
+    return options;
+}
+
+TEST(TessikRun, KeyEndsTheListingEarlyAndModesComeBack) {
+    termtest::ScratchDir dir;
+    const termtest::Options options = key_after_seven(dir);
     const termtest::Result r = termtest::run(program, options);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 0);
-    const std::vector<std::string> file =
-        termtest::split_lines(termtest::read_file(dir.file("prime0.txt")));
+    const std::vector<std::string> file = file_lines(dir.file("prime0.txt"));
     EXPECT_GE(file.size(), 5u);  // 1, 2, 3, 5, 7 were on screen before the key
     EXPECT_LT(file.size(), 96u);
     EXPECT_TRUE(is_prefix(file, expected_listing()));
@@ -102,10 +108,7 @@ TEST(TessikRun, KeyStaysUnread) {
         GTEST_SKIP() << "the key is left in Wine's console, which ends with the program, and "
                         "not on the terminal for the shell";
     termtest::ScratchDir dir;
-    termtest::Options options;
-    options.workdir = dir.path();
-    options.wait_for = "7";
-    options.keys_after = "x";
+    const termtest::Options options = key_after_seven(dir);
     // After tessik, the shell reads one byte from the terminal without waiting.
     const std::string script =
         "\"$0\"; s=$?; stty -icanon min 0 time 5; k=$(dd bs=1 count=1 2>/dev/null); "
@@ -115,85 +118,67 @@ TEST(TessikRun, KeyStaysUnread) {
     EXPECT_NE(r.screen().find("[status 0 key x]"), std::string::npos) << r.screen();
 }
 
-TEST(TessikRun, CtrlCKeepsTheLinesPrintedAndRestoresModes) {
+// `tessik &` under job control: no stop for changing modes, and the line typed
+// meanwhile is not a key for it; the listing is whole.
+TEST(TessikRun, AsABackgroundJobRunsToItsEnd) {
+    if (termtest::under_wine())
+        GTEST_SKIP() << "Windows has no background jobs: Wine's console, changing the modes "
+                        "from the background, stops as any POSIX program would";
     termtest::ScratchDir dir;
     termtest::Options options;
     options.workdir = dir.path();
-    options.wait_for = "7";
-    options.signal_after = SIGINT;
+    options.keys_after = "q\n";
+    options.background = true;
+    options.timeout_seconds = 60;
     const termtest::Result r = termtest::run(program, options);
     ASSERT_FALSE(r.timed_out);
-    const std::vector<std::string> file =
-        termtest::split_lines(termtest::read_file(dir.file("prime0.txt")));
-    EXPECT_TRUE(is_prefix(file, expected_listing()));
-    if (termtest::under_wine())
-        GTEST_SKIP() << "Wine turns SIGINT into its own end (exit status " << r.exit_code()
-                     << "), not the Windows console's Ctrl-C status, and its console's "
-                        "byte stream is not the program's";
-    EXPECT_EQ(r.term_signal(), SIGINT);
-    const std::vector<std::string> console = console_lines(r.output);
-    // The signal may fall between the console line and its file line.
-    EXPECT_TRUE(is_prefix(file, console));
-    EXPECT_GE(file.size() + 1, console.size());
-    EXPECT_GE(file.size(), 4u);
-    EXPECT_TRUE(is_prefix(console, expected_listing()));
+    EXPECT_EQ(r.exit_code(), 0) << r.screen();
+    EXPECT_TRUE(expected::same_text(termtest::read_file(dir.file("prime0.txt")),
+                                    expected::tessik_listing()));
     EXPECT_TRUE(r.line_mode());
 }
 
-TEST(TessikRun, WithoutATerminalListsEverything) {
+// `dash -c 'tessik >a & sleep 0.1; tessik >b & wait'`, each copy in a folder of
+// its own: the terminal ends in line mode, both lists whole.
+TEST(TessikRun, TwoCopiesOnOneTerminalLeaveItInLineMode) {
+    if (termtest::under_wine())
+        GTEST_SKIP() << "the shell starts the copies itself, from this tree, not the Windows one";
     termtest::ScratchDir dir;
+    ASSERT_EQ(mkdir(dir.file("one").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("two").c_str(), 0755), 0);
     termtest::Options options;
     options.workdir = dir.path();
-    options.no_terminal = true;
-    options.stdout_file = dir.file("stdout.txt");
-    const termtest::Result r = termtest::run(program, options);
+    options.timeout_seconds = 60;
+    const std::string script =
+        "(cd one && exec \"$0\" >a) & sleep 0.1; (cd two && exec \"$0\" >b) & wait";
+    const termtest::Result r = termtest::run("/bin/sh", options, {"-c", script, program});
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 0);
-    // No key can be waiting, so the listing is never cut short.
-    EXPECT_EQ(termtest::split_lines(termtest::read_file(dir.file("prime0.txt"))),
-              expected_listing());
-    EXPECT_EQ(termtest::read_file(dir.file("stdout.txt")),
-              termtest::read_file(dir.file("prime0.txt")));
+    EXPECT_TRUE(r.line_mode());
+    for (const char* folder : {"one", "two"}) {
+        EXPECT_TRUE(expected::same_text(termtest::read_file(dir.file(folder) + "/prime0.txt"),
+                                        expected::tessik_listing()))
+            << folder;
+    }
 }
 
-TEST(TessikRun, UnopenableFileEndsWithStatus1BeforeClearing) {
+// A device in place of the file is shared by every folder that links to it:
+// a lock on it (here the test's own, shared, so that another test or session
+// holding one too cannot make the test fail) refuses no one.
+TEST(TessikRun, DeviceInPlaceOfTheFileIsNotLocked) {
     termtest::ScratchDir dir;
-    ASSERT_EQ(mkdir(dir.file("prime0.txt").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("/dev/null", dir.file("prime0.txt").c_str()), 0);
+    const int held = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_SH), 0);  // waits out any exclusive lock of another run
     termtest::Options options;
     options.workdir = dir.path();
+    options.timeout_seconds = 60;
     const termtest::Result r = termtest::run(program, options);
+    close(held);
     ASSERT_FALSE(r.timed_out);
-    EXPECT_TRUE(r.exited());
-    EXPECT_EQ(r.exit_code(), 1);
-    if (termtest::under_wine()) {  // Wine redraws the line; the reason is in Windows' words
-        EXPECT_EQ(r.screen(),
-                  "Chyba otevreni souboru prime0.txt: Access denied" + std::string(24, '\n'))
-            << "only the reason, no screen control";
-    } else {
-        EXPECT_EQ(r.output, "Chyba otevreni souboru prime0.txt: Is a directory\r\n")
-            << "only the reason, no screen control";
-    }
-    EXPECT_TRUE(r.line_mode());
-}
-
-TEST(TessikRun, FailingWriteIsReportedWithStatus1) {
-    termtest::ScratchDir dir;
-    ASSERT_EQ(symlink("/dev/full", dir.file("prime0.txt").c_str()), 0);
-    termtest::Options options;
-    options.workdir = dir.path();
-    const termtest::Result r = termtest::run(program, options);
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code(), 1);
-    // The first line fails to reach the file: the listing stops there.
-    const std::vector<std::string> expected{"1", "Chyba zapisu do souboru prime0.txt"};
-    if (termtest::under_wine()) {  // Wine's console moves the cursor over blanks: the screen tells
-        ASSERT_GE(r.rows.size(), 3u);
-        EXPECT_EQ(std::vector<std::string>(r.rows.begin(), r.rows.begin() + 3),
-                  (std::vector<std::string>{expected[0], expected[1], ""}));
-    } else {
-        EXPECT_EQ(console_lines(r.output), expected);
-    }
-    EXPECT_TRUE(r.line_mode());
+    EXPECT_EQ(r.exit_code(), 0) << r.screen();
+    EXPECT_EQ(console_lines(r.output), expected_listing());
 }
 
 }  // namespace

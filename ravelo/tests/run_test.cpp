@@ -1,0 +1,138 @@
+// ravelo end to end in an emulated 80 x 25 terminal: whole runs with the clock
+// standing still (every trial draws the base 5374, see
+// console/tests/pinned_generator.h), and the start of the program as shipped.
+// The file faults, the signals and the run without a terminal are in
+// reliability/fault_test.cpp.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "termtest/expected.h"
+#include "termtest/terminal.h"
+
+namespace {
+
+using termtest::Options;
+using termtest::Result;
+using termtest::ScratchDir;
+
+const char kProgram[] = FIXED_CLOCK_PATH;
+
+// The console text after the heading (before it at most the echo of a key typed
+// ahead); fails the test when there is no heading.
+std::string body_after_heading(const Result& r) {
+    const std::string text = termtest::console_text(r.output);
+    const std::string heading = expected::kRaveloHeading;
+    const std::size_t at = text.find(heading);
+    EXPECT_LE(at, 1u) << text.substr(0, 200);
+    return at <= 1 ? text.substr(at + heading.size()) : "";
+}
+
+// The narration of 2^80 and of 2^80 + 1 up to its first trial's squarings. 2^80
+// is even: one division. 2^80 + 1 passes all 20, then b = 80 halvings and m = 1.
+std::string narration_start() {
+    return "probiha deleni malymi prvocisly\n.\ncislo 1208925819614629174706176 neni prvocislo\n"
+           "probiha deleni malymi prvocisly\n" +
+           std::string(20, '.') +
+           "\nprobiha test zda je cislo prvocislo 6x\n  probiha vypocet nejvetsiho delitele\n" +
+           std::string(80, '.') + "\n  probiha vypocet zbytku\n.\n  probiha test\n";
+}
+
+// The program as shipped, with the real clock, up to the first trial's last
+// step, which does not depend on the base; stopped there. Under Wine, whose
+// byte stream is its redraw of the console, the screen tells.
+TEST(RaveloStart, ShippedProgramNarratesTheFirstCandidates) {
+    ScratchDir dir;
+    Options options;
+    options.workdir = dir.path();
+    options.wait_for = "  probiha test\n";
+    options.signal_after = SIGTERM;
+    const Result r = termtest::run(PROGRAM_PATH, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.term_signal(), SIGTERM);
+    EXPECT_EQ(termtest::read_file(dir.file("prime3.txt")), "");
+    if (termtest::under_wine()) {
+        const std::string screen = r.screen();
+        EXPECT_TRUE(screen.starts_with("pocitam prvocisla od 1208925819614629174706176 do "))
+            << screen;
+        EXPECT_NE(screen.find("\n" + narration_start()), std::string::npos) << screen;
+    } else {
+        const std::string body = body_after_heading(r);
+        EXPECT_TRUE(body.starts_with(narration_start())) << body.substr(0, 400);
+    }
+    EXPECT_TRUE(r.line_mode());
+}
+
+// The whole range: the heading, the first candidates' narration and the two primes.
+TEST(RaveloRun, FullRange) {
+    ScratchDir dir;
+    Options options;
+    options.workdir = dir.path();
+    const Result r = termtest::run(kProgram, options);
+    ASSERT_TRUE(r.exited()) << r.screen();
+    EXPECT_EQ(r.exit_code(), 0);
+    EXPECT_EQ(termtest::read_file(dir.file("prime3.txt")), expected::kRaveloPrimes);
+    if (termtest::under_wine()) {
+        // The last candidate's verdict ends the screen; what has scrolled away
+        // is in no byte stream, as Wine redraws its console on the terminal.
+        EXPECT_NE(r.screen().find("cislo 1208925819614629174706275 neni prvocislo"),
+                  std::string::npos)
+            << r.screen();
+        GTEST_SKIP() << "the narration from the first candidate on has scrolled off the screen";
+    }
+    const std::string body = body_after_heading(r);
+    EXPECT_TRUE(body.starts_with(narration_start())) << body.substr(0, 400);
+    // The base 5374 rejects 2^80 + 1 (only 1024 would let it pass).
+    EXPECT_NE(body.find("cislo 1208925819614629174706177 neni prvocislo\n"), std::string::npos);
+    EXPECT_NE(body.find("!!cislo 1208925819614629174706189 je prvocislo\n"), std::string::npos);
+    EXPECT_NE(body.find("!!cislo 1208925819614629174706261 je prvocislo\n"), std::string::npos);
+    // The last candidate is 2^80 + 99, divisible by 5 (2^80 = 1 mod 5): three
+    // divisions. 2^80 + 100 is not tested.
+    EXPECT_TRUE(
+        body.ends_with("\nprobiha deleni malymi prvocisly\n...\n"
+                       "cislo 1208925819614629174706275 neni prvocislo\n"))
+        << body.substr(body.size() > 200 ? body.size() - 200 : 0);
+    EXPECT_TRUE(r.line_mode());
+}
+
+// A key waiting from the start ends the run at the first passing trial: the
+// first trial of 2^80 + 13, after the verdict on 2^80 + 12 and before any
+// verdict on 2^80 + 13 or line in the file.
+TEST(RaveloRun, KeyEndsRunAfterPassingTrial) {
+    ScratchDir dir;
+    Options options;
+    options.workdir = dir.path();
+    options.keys_typed_ahead = "x";
+    const Result r = termtest::run(kProgram, options);
+    ASSERT_TRUE(r.exited()) << r.screen();
+    EXPECT_EQ(r.exit_code(), 0);
+    EXPECT_EQ(termtest::read_file(dir.file("prime3.txt")), "");
+    // 2^80 + 13: b = 2, m = 2^78 + 3 (78 + 3 + 1 dots), then the trial's last step.
+    const std::string up_to_power =
+        "cislo 1208925819614629174706188 neni prvocislo\n"
+        "probiha deleni malymi prvocisly\n" +
+        std::string(20, '.') +
+        "\nprobiha test zda je cislo prvocislo 6x\n  probiha vypocet nejvetsiho delitele\n..\n"
+        "  probiha vypocet zbytku\n";
+    const std::string last_candidate = up_to_power + std::string(82, '.') + "\n  probiha test\n";
+    if (termtest::under_wine()) {
+        // The screen ends with the last candidate's narration, its 82 dots on
+        // two rows; no verdict follows it.
+        const std::string rows = up_to_power + std::string(80, '.') + "\n..\n  probiha test\n";
+        const std::string screen = r.screen();
+        EXPECT_NE(screen.find(rows), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("je prvocislo"), std::string::npos) << screen;
+        GTEST_SKIP() << "the narration from the first candidate on has scrolled off the screen";
+    }
+    const std::string body = body_after_heading(r);
+    EXPECT_TRUE(body.starts_with(narration_start())) << body.substr(0, 400);
+    const std::size_t at = body.find(last_candidate);
+    ASSERT_NE(at, std::string::npos) << body.substr(body.size() > 400 ? body.size() - 400 : 0);
+    const std::string rest = body.substr(at + last_candidate.size());
+    // One trial only, no verdict: at most one squaring dot, and the line end.
+    EXPECT_TRUE(rest == "\n" || rest == ".\n") << rest;
+    EXPECT_TRUE(r.line_mode());
+}
+
+}  // namespace

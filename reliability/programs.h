@@ -1,0 +1,70 @@
+// The programs the tables of reliability/ run, each with what a whole run
+// leaves in its output file and on the console.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "termtest/expected.h"
+
+namespace reliability {
+
+struct Program {
+    const char* name;
+    const char* path;
+    const char* file;               // the output file, or nullptr
+    std::string (*correct_file)();  // what a whole run leaves in it
+    const char* last_line;          // the console line before a failed write is reported
+    std::string (*direct_text)();   // what it writes straight to the console, or nullptr
+};
+
+inline void PrintTo(const Program& program, std::ostream* os) {
+    *os << program.name;
+}
+
+inline std::string program_name(const ::testing::TestParamInfo<Program>& info) {
+    return info.param.name;
+}
+
+inline std::string ravelo_short_primes() {
+    return expected::kRaveloShortPrimes;
+}
+
+inline std::string ravelo_full_primes() {
+    return expected::kRaveloPrimes;
+}
+
+// skelda's bars go straight to the console, and so do mordan's digits.
+inline std::string skelda_bars() {
+    return "||";
+}
+
+// skelda writes its table at the end, tessik and ravelo each line as it comes:
+// tessik's first line, 1, and ravelo's first prime, 2^80 + 13, are the first
+// to fail.
+inline const Program kQuenby{"quenby", QUENBY_PATH, nullptr, nullptr, nullptr, nullptr};
+inline const Program kLumbra{"lumbra", LUMBRA_PATH, nullptr, nullptr, nullptr, nullptr};
+inline const Program kMordan{"mordan", MORDAN_PATH, nullptr,
+                             nullptr,  nullptr,     expected::mordan_digits};
+inline const Program kSkelda{"skelda",
+                             SKELDA_PATH,
+                             "prime.txt",
+                             expected::skelda_table,
+                             "Pisu prvocisla do souboru PRIME.TXT.",
+                             skelda_bars};
+inline const Program kTessik{"tessik", TESSIK_PATH, "prime0.txt", expected::tessik_listing,
+                             "1",      nullptr};
+inline const Program kRavelo{"ravelo",
+                             RAVELO_SHORT_PATH,
+                             "prime3.txt",
+                             ravelo_short_primes,
+                             "!!cislo 1208925819614629174706189 je prvocislo",
+                             nullptr};
+// The whole range with the clock standing still: with the real clock, a run in
+// one of the 6 seconds of 65536 that draw the base 1024 finds 2^80 + 1 too.
+inline const Program kRaveloFull{
+    "ravelo_full", RAVELO_FIXED_CLOCK_PATH, "prime3.txt", ravelo_full_primes, nullptr, nullptr};
+
+}  // namespace reliability
