@@ -1,6 +1,6 @@
-// A small program on the console layer, run by the console tests in a terminal.
-// The first argument picks what it does; every line it prints is one fact the
-// tests check.
+// The console probe on POSIX: the shared modes of probe.cpp, and signals, stops,
+// background jobs and two copies on one terminal. The modes are the terminal's
+// line modes, read from /dev/tty.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,10 +18,11 @@
 #include <ctime>
 
 #include "console/console.h"
+#include "probe.h"
 
-namespace {
+namespace probe {
 
-// The terminal's line modes as "icanon=1 echo=1 isig=1 opost=1", read from /dev/tty.
+// As "icanon=1 echo=1 isig=1 opost=1 vmin=1 vtime=0".
 void print_modes(const char* label) {
     const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     struct termios modes {};
@@ -36,8 +37,6 @@ void print_modes(const char* label) {
     if (fd >= 0) close(fd);
 }
 
-// After the console layer has restored the modes at exit: the modes, and the
-// bytes still waiting on the terminal, in hex (so no key shows as itself).
 void print_leftover_input() {
     print_modes("after");
     const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -54,37 +53,22 @@ void print_leftover_input() {
     if (fd >= 0) close(fd);
 }
 
-// Polls until a key is waiting; false after `seconds` without one.
-bool wait_for_key(int seconds) {
-    const std::time_t end = std::time(nullptr) + seconds;
-    while (std::time(nullptr) < end) {
-        if (console::key_waiting()) return true;
-        usleep(2000);
-    }
-    return false;
+void pause_briefly() {
+    usleep(2000);
 }
 
-// Single-key mode, "ready", then a key; exit status 0 once it came.
-int keys() {
-    std::atexit(print_leftover_input);  // runs after the console layer's own exit handler
-    console::watch_keys();
-    print_modes("mode");
-    std::printf("ready\n");
-    if (!wait_for_key(10)) {
-        std::printf("no key\n");
-        return 2;
-    }
-    const bool still = console::key_waiting();  // the test must not have consumed it
-    std::printf("key waiting%s\n", still ? ", still" : ", gone");
-    return 0;
+long long standard_output_size() {
+    struct stat status {};
+    fstat(STDOUT_FILENO, &status);
+    return static_cast<long long>(status.st_size);
 }
 
-// One key test right away: a key typed before the program started must count.
-int first_poll() {
-    std::atexit(print_leftover_input);
-    std::printf(console::key_waiting() ? "key: yes\n" : "key: no\n");
-    return 0;
-}
+}  // namespace probe
+
+namespace {
+
+using probe::print_modes;
+using probe::wait_for_key;
 
 // Single-key mode, "ready", then waits to be ended by a signal or exit(1).
 int wait_for_end(bool exit_one) {
@@ -106,61 +90,6 @@ int ignored_interrupt() {
     console::watch_keys();
     std::printf("ready\n");
     std::printf(wait_for_key(10) ? "key after interrupt\n" : "no key\n");
-    return 0;
-}
-
-// Clear, text, cursor placement and direct text, as a program draws its screen.
-int screen() {
-    std::printf("junk before the clear\n");
-    console::clear_screen();
-    std::printf("top");
-    console::move_cursor(31, 2);
-    console::write_direct("|");
-    console::move_cursor(1, 2);
-    console::write_direct("|");
-    std::printf("...");
-    console::move_cursor(10, 5);
-    console::write_direct("direct");
-    return 0;
-}
-
-// Standard output left line-buffered (no start()): direct text must still
-// follow the text printed before it.
-int interleave() {
-    std::printf("A");
-    console::write_direct("B");
-    std::printf("C\n");
-    return 0;
-}
-
-// Everything the console does, for a run without a controlling terminal.
-int detached() {
-    std::printf("out\n");
-    console::clear_screen();
-    console::move_cursor(5, 5);
-    console::write_direct("direct\n");
-    console::watch_keys();
-    std::printf(console::key_waiting() ? "key: yes\n" : "key: no\n");
-    return 0;
-}
-
-// Standard output on the terminal is unbuffered: the dot shows before the
-// program goes on, so the test sees it and types a key.
-int dot() {
-    console::watch_keys();  // before the dot: the key typed on seeing it is not echoed
-    std::printf(".");
-    std::printf(wait_for_key(10) ? "key\n" : "no key\n");
-    return 0;
-}
-
-// Standard output to a file is fully buffered: a whole line stays in the buffer.
-int file_buffer() {
-    std::printf("line\n");
-    struct stat status {};
-    fstat(STDOUT_FILENO, &status);
-    char text[64];
-    std::snprintf(text, sizeof text, "file size %lld", static_cast<long long>(status.st_size));
-    console::write_direct(text);
     return 0;
 }
 
@@ -372,16 +301,9 @@ int second_of_two(int up, int done) {
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "";
     if (std::strcmp(mode, "interleave") != 0) console::start();
-    if (std::strcmp(mode, "keys") == 0) return keys();
-    if (std::strcmp(mode, "first-poll") == 0) return first_poll();
     if (std::strcmp(mode, "wait") == 0) return wait_for_end(false);
     if (std::strcmp(mode, "exit1") == 0) return wait_for_end(true);
     if (std::strcmp(mode, "ignored-interrupt") == 0) return ignored_interrupt();
-    if (std::strcmp(mode, "screen") == 0) return screen();
-    if (std::strcmp(mode, "interleave") == 0) return interleave();
-    if (std::strcmp(mode, "detached") == 0) return detached();
-    if (std::strcmp(mode, "dot") == 0) return dot();
-    if (std::strcmp(mode, "file-buffer") == 0) return file_buffer();
     if (std::strcmp(mode, "stop") == 0) return stop_and_continue(SIGTSTP);
     if (std::strcmp(mode, "hard-stop") == 0) return stop_and_continue(SIGSTOP);
     if (std::strcmp(mode, "ttou-stop") == 0) return stop_and_continue(SIGTTOU);
@@ -393,6 +315,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "first-of-two") == 0) return first_of_two();
     if (std::strcmp(mode, "second-of-two") == 0 && argc > 3)
         return second_of_two(std::atoi(argv[2]), std::atoi(argv[3]));
+    const int status = probe::run_shared_mode(mode);
+    if (status >= 0) return status;
     std::fprintf(stderr, "console_probe: unknown mode '%s'\n", mode);
     return 64;
 }
