@@ -3,20 +3,32 @@
 # (scripts/install-deps): as root it installs them, otherwise it names them.
 PROGRAMS := quenby lumbra skelda mordan tessik ravelo
 # The package sets of `make test`: its own, the package check's, the fuzzers',
-# the Windows tree's.
-TEST_SETS := test package fuzz windows
+# the Windows tree's, the cross builds'.
+TEST_SETS := test package fuzz windows cross
 # JOBS=N caps the parallel jobs of the builds and of the tests.
 JOBS_FLAG := $(if $(JOBS),-j $(JOBS))
 DEPS := bash scripts/install-deps
+# ARCH=arm64 or ARCH=armhf: `make package` cross-builds that architecture's
+# package in build/ARCH; without ARCH (or with the native one) it builds the
+# native package in build/release.
+CROSS_PACKAGES := arm64 armhf
+NATIVE_ARCH := $(shell dpkg --print-architecture 2>/dev/null)
+ifneq ($(filter-out $(CROSS_PACKAGES) $(NATIVE_ARCH),$(ARCH)),)
+$(error ARCH=$(ARCH): packages are made for $(NATIVE_ARCH) $(CROSS_PACKAGES))
+endif
+PACKAGE_TREE := $(if $(filter $(CROSS_PACKAGES),$(ARCH)),$(ARCH),release)
+# The cross-built trees, each by the preset of its name.
+CROSS_TREES := arm64 armhf s390x armhf-test s390x-test
 
 .PHONY: all build run install package test test-release test-sanitize test-package \
-	fuzz fuzz-smoke bench clean windows test-tree test-windows \
-	deps-build deps-test deps-package deps-fuzz deps-bench deps-windows deps-all-tests
+	fuzz fuzz-smoke bench clean windows test-tree test-windows test-cross \
+	$(addprefix cross-,$(CROSS_TREES)) \
+	deps-build deps-test deps-package deps-fuzz deps-bench deps-windows deps-cross deps-all-tests
 # One rule at a time, in the order written: packages before anything is built.
 .NOTPARALLEL:
 all: build
 
-deps-build deps-test deps-package deps-fuzz deps-bench deps-windows: deps-%:
+deps-build deps-test deps-package deps-fuzz deps-bench deps-windows deps-cross: deps-%:
 	@$(DEPS) $*
 
 # Everything `make test` runs, checked at once.
@@ -37,13 +49,14 @@ run-%: build
 install: build
 	@cmake --install build/release
 
-# The Debian package of the programs and their manual pages, in build/release.
-package: deps-package build
-	@rm -f build/release/*.deb
-	@cmake --build --preset release --target package $(JOBS_FLAG)
+# The Debian package of the programs and their manual pages, in build/release
+# (build/ARCH with ARCH=arm64 or armhf).
+package: deps-package $(if $(filter release,$(PACKAGE_TREE)),build,cross-$(PACKAGE_TREE))
+	@rm -f build/$(PACKAGE_TREE)/*.deb
+	@cmake --build --preset $(PACKAGE_TREE) --target package $(JOBS_FLAG)
 
 test: deps-all-tests
-	@$(MAKE) --no-print-directory test-release test-sanitize test-package test-windows fuzz-smoke
+	@$(MAKE) --no-print-directory test-release test-sanitize test-package test-windows test-cross fuzz-smoke
 
 # The optimised tree with every test (build/test).
 test-tree: deps-test
@@ -71,6 +84,21 @@ windows: deps-windows
 # its .exe files through the native test tree's harness.
 test-windows: test-tree windows
 	@bash scripts/wine-tests
+
+# A cross-built tree (build/NAME): Debian's cross compilers, tests under qemu-user.
+$(addprefix cross-,$(CROSS_TREES)): cross-%: deps-cross
+	@cmake --preset $* >/dev/null
+	@cmake --build --preset $* $(JOBS_FLAG)
+
+# The arm64 and armhf packages and the s390x programs run under qemu-user
+# against the native programs, byte for byte; the library's and the routines'
+# tests under qemu on armhf (32-bit) and s390x (big-endian).
+test-cross: build cross-s390x cross-armhf-test cross-s390x-test
+	@$(MAKE) --no-print-directory package ARCH=arm64
+	@$(MAKE) --no-print-directory package ARCH=armhf
+	@ctest --preset armhf-test $(JOBS_FLAG)
+	@ctest --preset s390x-test $(JOBS_FLAG)
+	@bash scripts/test-cross
 
 # Differential fuzzing of the library (clang, libFuzzer) for a bounded time.
 FUZZ_SECONDS ?= 600

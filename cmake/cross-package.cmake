@@ -1,0 +1,13 @@
+# The package of a cross build (cmake/debian-cross.cmake): Debian's name of the
+# target architecture, and its dependencies worked out by dpkg-shlibdeps on
+# the target's libraries, when cpack runs (cmake/cross-depends.cmake).
+if(SUITE_DEBIAN_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SUITE_DEBIAN_ARCH})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  set(CPACK_SUITE_TARGET_LIBDIR ${SUITE_TARGET_LIBDIR})
+  set(CPACK_SUITE_PROGRAMS)
+  foreach(program IN ITEMS quenby lumbra skelda mordan tessik ravelo)
+    list(APPEND CPACK_SUITE_PROGRAMS ${CMAKE_BINARY_DIR}/${program}/${program})
+  endforeach()
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cross-depends.cmake)
+endif()
