@@ -5,6 +5,9 @@
 # package either with its architecture (libc6:arm64) or by the cross package's
 # name (libgcc-s1-arm64-cross); on the target, in a package of its
 # architecture, both are that package by its plain name (libc6, libgcc-s1).
+if(CPACK_SUITE_PROJECT_CONFIG_FILE)
+  include(${CPACK_SUITE_PROJECT_CONFIG_FILE})
+endif()
 if(NOT CPACK_GENERATOR STREQUAL "DEB" OR NOT CPACK_SUITE_PROGRAMS)
   return()
 endif()

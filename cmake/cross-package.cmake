@@ -1,13 +1,16 @@
 # The package of a cross build (cmake/debian-cross.cmake): Debian's name of the
 # target architecture, and its dependencies worked out by dpkg-shlibdeps on
 # the target's libraries, when cpack runs (cmake/cross-depends.cmake).
-if(SUITE_DEBIAN_ARCH)
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SUITE_DEBIAN_ARCH})
+# Included after the other CPACK_ settings, just before CPack.
+if(SUITE_DEB_HOST_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SUITE_DEB_HOST_ARCH})
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
   set(CPACK_SUITE_TARGET_LIBDIR ${SUITE_TARGET_LIBDIR})
   set(CPACK_SUITE_PROGRAMS)
   foreach(program IN ITEMS quenby lumbra skelda mordan tessik ravelo)
     list(APPEND CPACK_SUITE_PROGRAMS ${CMAKE_BINARY_DIR}/${program}/${program})
   endforeach()
+  # Any project config file of the package's own goes first.
+  set(CPACK_SUITE_PROJECT_CONFIG_FILE ${CPACK_PROJECT_CONFIG_FILE})
   set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cross-depends.cmake)
 endif()

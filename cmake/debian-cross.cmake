@@ -20,5 +20,5 @@ set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${suite_processor} -L /usr/${suite_triple
 
 # For the package (CMakeLists.txt): its architecture, and where dpkg-shlibdeps
 # finds the libraries the programs need.
-set(SUITE_DEBIAN_ARCH ${suite_debian_arch})
+set(SUITE_DEB_HOST_ARCH ${suite_debian_arch})
 set(SUITE_TARGET_LIBDIR /usr/${suite_triplet}/lib)
