@@ -91,9 +91,11 @@ $(addprefix cross-,$(CROSS_TREES)): cross-%: deps-cross
 	@cmake --build --preset $* $(JOBS_FLAG)
 
 # The arm64 and armhf packages and the s390x programs run under qemu-user
-# against the native programs, byte for byte; the library's and the routines'
-# tests under qemu on armhf (32-bit) and s390x (big-endian).
+# against the native programs, byte for byte, and the packages held to the
+# native one (lintian, hardening-check); the library's and the routines' tests
+# under qemu on armhf (32-bit) and s390x (big-endian).
 test-cross: build test-tree cross-s390x cross-armhf-test cross-s390x-test
+	@$(MAKE) --no-print-directory package ARCH=
 	@$(MAKE) --no-print-directory package ARCH=arm64
 	@$(MAKE) --no-print-directory package ARCH=armhf
 	@ctest --preset armhf-test $(JOBS_FLAG)
