@@ -10,6 +10,12 @@ if(SUITE_DEB_HOST_ARCH)
   foreach(program IN ITEMS quenby lumbra skelda mordan tessik ravelo)
     list(APPEND CPACK_SUITE_PROGRAMS ${CMAKE_BINARY_DIR}/${program}/${program})
   endforeach()
+  # lintian's overrides for this architecture alone, each with its reason.
+  set(overrides ${PROJECT_SOURCE_DIR}/packaging/${SUITE_DEB_HOST_ARCH}.lintian-overrides)
+  if(EXISTS ${overrides})
+    install(FILES ${overrides} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+      RENAME ${CPACK_PACKAGE_NAME})
+  endif()
   # Any project config file of the package's own goes first.
   set(CPACK_SUITE_PROJECT_CONFIG_FILE ${CPACK_PROJECT_CONFIG_FILE})
   set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cross-depends.cmake)
