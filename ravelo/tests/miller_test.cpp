@@ -103,6 +103,14 @@ const TrialCase kTrials[] = {
     {"Base100Passes4567", "4567", 0, 1, 1, 40, 0},
     {"Base4566Passes4567", "4567", 32767, 1, 1, 40, 0},  // base 4566 = p - 1
     {"Base2333Passes4567", "4567", 16384, 1, 1, 40, 0},
+    // 561 = 3 * 11 * 17: p - 1 = 35 * 2^4, b = 4, 35 = 100011b (6 + 2 + 1 dots). r = 427
+    // draws 427 * 461 / 32768 + 100 = 106; 106^35 = 472, 472^2 = 67, 67^2 = 1: a square
+    // of 1 before p - 1 after two squarings, composite.
+    {"SquareOf1BeforePMinus1For561", "561", 427, 0, 4, 9, 2},
+    // 125: p - 1 = 31 * 2^2, b = 2, 31 = 11111b (5 + 4 + 3 + 2 + 1 dots). r = 0 draws
+    // the base 100, and 100^31 = 0 (5^3 divides 100^2): a residue of 0 is no pass; one
+    // squaring gives 0 again, and j reaches b.
+    {"ZeroResidueFails125", "125", 0, 0, 2, 15, 1},
 };
 
 void PrintTo(const TrialCase& c, std::ostream* os) {
