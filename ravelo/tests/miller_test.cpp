@@ -92,7 +92,8 @@ struct TrialCase {
 const TrialCase kTrials[] = {
     // 2^80 + 13, prime: b = 2, m = 2^78 + 3; base 100 gives p - 1 at once.
     {"Prime2To80Plus13", "1208925819614629174706189", 0, 1, 2, 82, 0},
-    // 2^80 + 1 = 257 * 4278255361 * ...: b = 80, m = 1. Base 1024 (r = 3059) reaches
+    // 2^80 + 1 = 65537 * 414721 * 44479210368001 (by GMP): b = 80, m = 1. Base 1024 (r = 3059)
+    // reaches
     // p - 1 after three squarings (2^10 -> 2^20 -> 2^40 -> 2^80 = -1); base 100 never does.
     {"Base1024Passes2To80Plus1", "1208925819614629174706177", 3059, 1, 80, 1, 3},
     {"Base100Fails2To80Plus1", "1208925819614629174706177", 0, 0, 80, 1, 79},

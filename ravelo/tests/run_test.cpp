@@ -70,11 +70,13 @@ TEST(RaveloStart, ShippedProgramNarratesTheFirstCandidates) {
 struct ClockCase {
     const char* name;
     std::int64_t second;  // the clock stands here; its low 16 bits seed the generator
-    const char* primes;   // "prime3.txt" (Miller-Rabin in Python, 13 bases)
+    const char* primes;   // "prime3.txt": the numbers the run reports prime
 };
 
-// The bases by glibc's rand after srand(second & 0xFFFF). Only 1024 lets
-// 2^80 + 1 pass; the other composites fail their first trial for every base.
+// The bases by glibc's rand after srand(second & 0xFFFF). The primes 2^80 + 13
+// and 2^80 + 85 (Miller-Rabin in Python, 13 bases) pass for every base; of the
+// composites, 2^80 + 1 = 65537 * 414721 * 44479210368001 passes every trial
+// with the base 1024 alone, and the others fail their first trial for every base.
 const ClockCase kClocks[] = {
     {"StandingSecondBase5374", pinned_generator::kStandingSecond, expected::kRaveloPrimes},
     {"Seed7000Base1024", 7000,
