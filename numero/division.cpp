@@ -29,12 +29,16 @@ inline void subtract_column(byte* r, buble j, buble sys, bool bytes, buble& b) {
 }
 
 // r[0 .. nr) -= j[0 .. nj) in radix `sys`, for nj <= nr, on the digits behind
-// the addresses `r`; the borrow out of the top digit (0 or 1). The common
-// columns go four at a time.
+// the addresses `r`; the borrow out of the top digit (0 or 1). The columns
+// below `low`, where j's digits are all 0, are skipped: with no borrow coming
+// in, each leaves its digit as it is and lends nothing, so the first column
+// that can change anything is `low`, and it starts without a borrow. The
+// common columns go four at a time.
 template <bool bytes>
-buble subtract_digits(byte* const* r, std::int32_t nr, const byte* j, std::int32_t nj, buble sys) {
+buble subtract_digits(byte* const* r, std::int32_t nr, const byte* j, std::int32_t low,
+                      std::int32_t nj, buble sys) {
     buble b = 0;
-    std::int32_t k = 0;
+    std::int32_t k = low;
     for (; k + 4 <= nj; k += 4) {
         subtract_column(r[k], j[k], sys, bytes, b);
         subtract_column(r[k + 1], j[k + 1], sys, bytes, b);
@@ -107,19 +111,25 @@ std::uint32_t numero::subtract_while_positive(numero* j, numero* d, numero* mm) 
             if (d) d->plus(mm);
             ++count;
         }
+        tally_subtractions(count, std::uint64_t{count} * static_cast<std::uint32_t>(j->mist()));
         return count;
     }
     for (std::int32_t k = 0; k < nj; ++k) jv[k] = *ja[k];
+    // j's lowest digit that is not 0; below it a subtraction changes nothing.
+    std::int32_t low = 0;
+    while (low + 1 < nj && jv[low] == 0) ++low;
     byte* da[kHeld];
     std::int32_t nd = d ? d->digit_addresses(da) : 0;
+    std::uint32_t whole = 0;  // the subtractions by minus(), which take every column
     while (sign == 1) {
         ++count;
         if (nr < nj) {
             // Shorter than j: the receiver grows digits; the general minus.
             minus(j);
+            ++whole;
             nr = digit_addresses(r);
-        } else if ((sys == 256 ? subtract_digits<true>(r, nr, jv, nj, sys)
-                               : subtract_digits<false>(r, nr, jv, nj, sys)) != 0) {
+        } else if ((sys == 256 ? subtract_digits<true>(r, nr, jv, low, nj, sys)
+                               : subtract_digits<false>(r, nr, jv, low, nj, sys)) != 0) {
             // Below zero: |j| - |this| with the sign of -j, as plus() leaves it.
             negate_digits(r, nr, sys);
             sign = -1;
@@ -139,6 +149,8 @@ std::uint32_t numero::subtract_while_positive(numero* j, numero* d, numero* mm) 
             nd = d->digit_addresses(da);
         }
     }
+    tally_subtractions(count, std::uint64_t{count - whole} * static_cast<std::uint32_t>(nj - low) +
+                                  std::uint64_t{whole} * static_cast<std::uint32_t>(nj));
     return count;
 }
 
@@ -174,7 +186,7 @@ void numero::deleno(numero* i) {
             j.addl(0);
             mm.addl(0);
         }
-        tally_subtractions(subtract_while_positive(&j, &d, &mm), n + (m > 1 ? m - 1 : 0));
+        subtract_while_positive(&j, &d, &mm);
         plus(&j);  // undo the subtraction that went below zero
         d.minus(&mm);
     }
@@ -195,7 +207,7 @@ void numero::modulo(numero* i) {
         const std::int32_t n = i->mist();
         m = mist() - n;
         for (std::int32_t k = 1; k < m; ++k) j.addl(0);
-        tally_subtractions(subtract_while_positive(&j, nullptr, nullptr), n + (m > 1 ? m - 1 : 0));
+        subtract_while_positive(&j, nullptr, nullptr);
         plus(&j);  // undo the subtraction that went below zero
     }
     setsign(savesgn);

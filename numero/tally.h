@@ -5,6 +5,6 @@
 
 #include <cstdint>
 
-// Told the number of subtractions in one pass and the digit count of the
-// shifted divisor they subtract.
-void tally_subtractions(std::uint32_t count, std::int32_t digits);
+// Told the number of subtractions in one pass and the digit columns they took
+// together (a subtraction skips the shifted divisor's low zero digits).
+void tally_subtractions(std::uint32_t count, std::uint64_t columns);
