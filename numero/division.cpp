@@ -7,8 +7,10 @@
 // takes the addresses again only after a trim. Each subtraction still writes
 // the receiver's own digit blocks, with the same final-borrow negation and
 // trimming as plus(), and the quotient still grows by one plus() of `mm` (or
-// the same carry, made in d's own blocks) per subtraction. A number longer
-// than kHeld digits takes the general minus() for the whole pass.
+// the same carry, made in d's own blocks) per subtraction. A subtraction visits
+// only the columns that can change: those of j's non-zero digits and those
+// their borrows reach. A number longer than kHeld digits takes the general
+// minus() for the whole pass.
 #include "numero/digits.h"
 #include "numero/numero.h"
 #include "numero/tally.h"
@@ -28,25 +30,59 @@ inline void subtract_column(byte* r, buble j, buble sys, bool bytes, buble& b) {
     }
 }
 
-// r[0 .. nr) -= j[0 .. nj) in radix `sys`, for nj <= nr, on the digits behind
-// the addresses `r`; the borrow out of the top digit (0 or 1). The columns
-// below `low`, where j's digits are all 0, are skipped: with no borrow coming
-// in, each leaves its digit as it is and lends nothing, so the first column
-// that can change anything is `low`, and it starts without a borrow. The
-// common columns go four at a time.
-template <bool bytes>
-buble subtract_digits(byte* const* r, std::int32_t nr, const byte* j, std::int32_t low,
-                      std::int32_t nj, buble sys) {
-    buble b = 0;
-    std::int32_t k = low;
-    for (; k + 4 <= nj; k += 4) {
-        subtract_column(r[k], j[k], sys, bytes, b);
-        subtract_column(r[k + 1], j[k + 1], sys, bytes, b);
-        subtract_column(r[k + 2], j[k + 2], sys, bytes, b);
-        subtract_column(r[k + 3], j[k + 3], sys, bytes, b);
+// The columns of a shifted divisor j that a subtraction has to visit: runs
+// [from, to) that begin and end with a non-zero digit of j, lowest first, and
+// hold fewer than kGap zeros in a row. Outside the runs j's digits are 0, and
+// a column there with no borrow coming in leaves its digit as it is and lends
+// nothing: a subtraction starts at the first run without a borrow, and after a
+// run carries its borrow only as far as it goes before the next run starts.
+constexpr std::int32_t kGap = 2;
+
+// Room for the runs of a divisor of up to kMostRuns digits.
+constexpr std::int32_t kMostRuns = 64;
+
+struct divisor_runs {
+    std::int32_t count = 0;
+    std::int32_t from[kMostRuns];
+    std::int32_t to[kMostRuns];
+};
+
+// The runs of j[0 .. nj).
+void find_runs(const byte* j, std::int32_t nj, divisor_runs& runs) {
+    runs.count = 0;
+    for (std::int32_t k = 0; k < nj; ++k) {
+        if (j[k] == 0) continue;
+        if (runs.count > 0 && k - runs.to[runs.count - 1] < kGap) {
+            runs.to[runs.count - 1] = k + 1;
+        } else {
+            runs.from[runs.count] = k;
+            runs.to[runs.count++] = k + 1;
+        }
     }
-    for (; k < nj; ++k) subtract_column(r[k], j[k], sys, bytes, b);
-    for (; b != 0 && k < nr; ++k) subtract_column(r[k], 0, sys, bytes, b);
+}
+
+// r[0 .. nr) -= j[0 .. nj) in radix `sys`, for nj <= nr, on the digits behind
+// the addresses `r`, visiting the runs of j and the columns their borrows
+// reach; the borrow out of the top digit (0 or 1). The columns visited are
+// added to `columns`. Long runs go four columns at a time.
+template <bool bytes>
+buble subtract_digits(byte* const* r, std::int32_t nr, const byte* j, const divisor_runs& runs,
+                      buble sys, std::uint64_t& columns) {
+    buble b = 0;
+    for (std::int32_t i = 0; i < runs.count; ++i) {
+        std::int32_t k = runs.from[i];
+        const std::int32_t to = runs.to[i];
+        for (; k + 4 <= to; k += 4) {
+            subtract_column(r[k], j[k], sys, bytes, b);
+            subtract_column(r[k + 1], j[k + 1], sys, bytes, b);
+            subtract_column(r[k + 2], j[k + 2], sys, bytes, b);
+            subtract_column(r[k + 3], j[k + 3], sys, bytes, b);
+        }
+        for (; k < to; ++k) subtract_column(r[k], j[k], sys, bytes, b);
+        const std::int32_t next = i + 1 < runs.count ? runs.from[i + 1] : nr;
+        for (; b != 0 && k < next; ++k) subtract_column(r[k], 0, sys, bytes, b);
+        columns += static_cast<std::uint32_t>(k - runs.from[i]);
+    }
     return b;
 }
 
@@ -115,21 +151,21 @@ std::uint32_t numero::subtract_while_positive(numero* j, numero* d, numero* mm) 
         return count;
     }
     for (std::int32_t k = 0; k < nj; ++k) jv[k] = *ja[k];
-    // j's lowest digit that is not 0; below it a subtraction changes nothing.
-    std::int32_t low = 0;
-    while (low + 1 < nj && jv[low] == 0) ++low;
+    static_assert(kHeld <= kMostRuns, "a held divisor has room for its runs");
+    divisor_runs runs;
+    find_runs(jv, nj, runs);
+    std::uint64_t columns = 0;
     byte* da[kHeld];
     std::int32_t nd = d ? d->digit_addresses(da) : 0;
-    std::uint32_t whole = 0;  // the subtractions by minus(), which take every column
     while (sign == 1) {
         ++count;
         if (nr < nj) {
             // Shorter than j: the receiver grows digits; the general minus.
             minus(j);
-            ++whole;
+            columns += static_cast<std::uint32_t>(nj);
             nr = digit_addresses(r);
-        } else if ((sys == 256 ? subtract_digits<true>(r, nr, jv, low, nj, sys)
-                               : subtract_digits<false>(r, nr, jv, low, nj, sys)) != 0) {
+        } else if ((sys == 256 ? subtract_digits<true>(r, nr, jv, runs, sys, columns)
+                               : subtract_digits<false>(r, nr, jv, runs, sys, columns)) != 0) {
             // Below zero: |j| - |this| with the sign of -j, as plus() leaves it.
             negate_digits(r, nr, sys);
             sign = -1;
@@ -149,8 +185,7 @@ std::uint32_t numero::subtract_while_positive(numero* j, numero* d, numero* mm) 
             nd = d->digit_addresses(da);
         }
     }
-    tally_subtractions(count, std::uint64_t{count - whole} * static_cast<std::uint32_t>(nj - low) +
-                                  std::uint64_t{whole} * static_cast<std::uint32_t>(nj));
+    tally_subtractions(count, columns);
     return count;
 }
 
