@@ -11,6 +11,8 @@
 // only the columns that can change: those of j's non-zero digits and those
 // their borrows reach. A number longer than kHeld digits takes the general
 // minus() for the whole pass.
+#include <type_traits>
+
 #include "numero/digits.h"
 #include "numero/numero.h"
 #include "numero/tally.h"
@@ -61,29 +63,37 @@ void find_runs(const byte* j, std::int32_t nj, divisor_runs& runs) {
     }
 }
 
+// r[from .. next) -= j[from .. to) in radix `sys` with the borrow `b` (0 or 1)
+// coming in, on the digits behind the addresses `r`, for to <= next: j's
+// digits from `to` on are 0, so the borrow is carried only as far as it goes
+// and no further than `next`; the borrow out (0 or 1).
+template <bool bytes>
+inline buble subtract_run(byte* const* r, const byte* j, std::int32_t from, std::int32_t to,
+                          std::int32_t next, buble sys, buble b) {
+    std::int32_t k = from;
+    for (; k + 4 <= to; k += 4) {
+        subtract_column(r[k], j[k], sys, bytes, b);
+        subtract_column(r[k + 1], j[k + 1], sys, bytes, b);
+        subtract_column(r[k + 2], j[k + 2], sys, bytes, b);
+        subtract_column(r[k + 3], j[k + 3], sys, bytes, b);
+    }
+    for (; k < to; ++k) subtract_column(r[k], j[k], sys, bytes, b);
+    for (; b != 0 && k < next; ++k) subtract_column(r[k], 0, sys, bytes, b);
+    return b;
+}
+
 // r[0 .. nr) -= j[0 .. nj) in radix `sys`, for nj <= nr, on the digits behind
 // the addresses `r`, visiting the runs of j and the columns their borrows
-// reach; the borrow out of the top digit (0 or 1). The columns visited are
-// added to `columns`. Long runs go four columns at a time.
+// reach; the borrow out of the top digit (0 or 1).
 template <bool bytes>
-buble subtract_digits(byte* const* r, std::int32_t nr, const byte* j, const divisor_runs& runs,
-                      buble sys, std::uint64_t& columns) {
+buble subtract_runs(byte* const* r, std::int32_t nr, const byte* j, const divisor_runs& runs,
+                    buble sys) {
     buble b = 0;
-    for (std::int32_t i = 0; i < runs.count; ++i) {
-        std::int32_t k = runs.from[i];
-        const std::int32_t to = runs.to[i];
-        for (; k + 4 <= to; k += 4) {
-            subtract_column(r[k], j[k], sys, bytes, b);
-            subtract_column(r[k + 1], j[k + 1], sys, bytes, b);
-            subtract_column(r[k + 2], j[k + 2], sys, bytes, b);
-            subtract_column(r[k + 3], j[k + 3], sys, bytes, b);
-        }
-        for (; k < to; ++k) subtract_column(r[k], j[k], sys, bytes, b);
-        const std::int32_t next = i + 1 < runs.count ? runs.from[i + 1] : nr;
-        for (; b != 0 && k < next; ++k) subtract_column(r[k], 0, sys, bytes, b);
-        columns += static_cast<std::uint32_t>(k - runs.from[i]);
+    const std::int32_t last = runs.count - 1;
+    for (std::int32_t i = 0; i < last; ++i) {
+        b = subtract_run<bytes>(r, j, runs.from[i], runs.to[i], runs.from[i + 1], sys, b);
     }
-    return b;
+    return subtract_run<bytes>(r, j, runs.from[last], runs.to[last], nr, sys, b);
 }
 
 // r becomes sys^nr - r: the negation plus() makes after a final borrow.
@@ -154,38 +164,56 @@ std::uint32_t numero::subtract_while_positive(numero* j, numero* d, numero* mm) 
     static_assert(kHeld <= kMostRuns, "a held divisor has room for its runs");
     divisor_runs runs;
     find_runs(jv, nj, runs);
-    std::uint64_t columns = 0;
+    // A divisor of one run, the common case, is subtracted without the list of runs.
+    const bool one_run = runs.count == 1;
+    const std::int32_t from = runs.from[0];
+    const std::int32_t to = runs.to[0];
+    std::uint32_t whole = 0;  // the subtractions by minus(), which take every column
     byte* da[kHeld];
     std::int32_t nd = d ? d->digit_addresses(da) : 0;
-    while (sign == 1) {
-        ++count;
-        if (nr < nj) {
-            // Shorter than j: the receiver grows digits; the general minus.
-            minus(j);
-            columns += static_cast<std::uint32_t>(nj);
-            nr = digit_addresses(r);
-        } else if ((sys == 256 ? subtract_digits<true>(r, nr, jv, runs, sys, columns)
-                               : subtract_digits<false>(r, nr, jv, runs, sys, columns)) != 0) {
-            // Below zero: |j| - |this| with the sign of -j, as plus() leaves it.
-            negate_digits(r, nr, sys);
-            sign = -1;
-            clean();
-        } else if (*r[nr - 1] == 0) {
-            clean();  // the top digit is trimmed: the addresses change
-            nr = digit_addresses(r);
-        }
-        if (!d) continue;
-        if (d->sign == 1 && nd > unit) {
-            if (add_unit(da, nd, unit, sys) != 0) {
-                d->add(1);  // the carry out of the top, as plus() appends it
+    // The pass, for digits of one byte or not and with or without a quotient.
+    auto pass = [&](auto bytes_tag, auto quotient_tag) {
+        constexpr bool bytes = decltype(bytes_tag)::value;
+        constexpr bool quotient = decltype(quotient_tag)::value;
+        while (sign == 1) {
+            ++count;
+            if (nr < nj) {
+                // Shorter than j: the receiver grows digits; the general minus.
+                minus(j);
+                ++whole;
+                nr = digit_addresses(r);
+            } else if ((one_run ? subtract_run<bytes>(r, jv, from, to, nr, sys, 0)
+                                : subtract_runs<bytes>(r, nr, jv, runs, sys)) != 0) {
+                // Below zero: |j| - |this| with the sign of -j, as plus() leaves it.
+                negate_digits(r, nr, sys);
+                sign = -1;
+                clean();
+            } else if (*r[nr - 1] == 0) {
+                clean();  // the top digit is trimmed: the addresses change
+                nr = digit_addresses(r);
+            }
+            if (!quotient) continue;
+            if (d->sign == 1 && nd > unit) {
+                if (add_unit(da, nd, unit, sys) != 0) {
+                    d->add(1);  // the carry out of the top, as plus() appends it
+                    nd = d->digit_addresses(da);
+                }
+            } else {
+                d->plus(mm);
                 nd = d->digit_addresses(da);
             }
-        } else {
-            d->plus(mm);
-            nd = d->digit_addresses(da);
         }
+    };
+    if (sys == 256) {
+        d ? pass(std::true_type{}, std::true_type{}) : pass(std::true_type{}, std::false_type{});
+    } else {
+        d ? pass(std::false_type{}, std::true_type{}) : pass(std::false_type{}, std::false_type{});
     }
-    tally_subtractions(count, columns);
+    std::int32_t run_columns = 0;
+    for (std::int32_t i = 0; i < runs.count; ++i) run_columns += runs.to[i] - runs.from[i];
+    tally_subtractions(count,
+                       std::uint64_t{count - whole} * static_cast<std::uint32_t>(run_columns) +
+                           std::uint64_t{whole} * static_cast<std::uint32_t>(nj));
     return count;
 }
 
