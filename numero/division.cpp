@@ -22,7 +22,7 @@ namespace {
 // One column r -= j with the borrow `b` (0 or 1) in and out, in radix `sys`;
 // in radix 256 the digit is the low byte of the difference.
 inline void subtract_column(byte* r, buble j, buble sys, bool bytes, buble& b) {
-    const buble a = *r - j - b;
+    const buble a = *r - (j + b);  // j + b off the chain through the digit
     if (bytes) {
         b = static_cast<buble>(static_cast<duble>(a) >> 31);
         *r = static_cast<byte>(a);
