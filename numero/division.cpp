@@ -52,6 +52,7 @@ struct divisor_runs {
 // The runs of j[0 .. nj).
 void find_runs(const byte* j, std::int32_t nj, divisor_runs& runs) {
     runs.count = 0;
+    runs.from[1] = runs.to[1] = 0;  // read by a pass whatever the count
     for (std::int32_t k = 0; k < nj; ++k) {
         if (j[k] == 0) continue;
         if (runs.count > 0 && k - runs.to[runs.count - 1] < kGap) {
@@ -164,10 +165,14 @@ std::uint32_t numero::subtract_while_positive(numero* j, numero* d, numero* mm) 
     static_assert(kHeld <= kMostRuns, "a held divisor has room for its runs");
     divisor_runs runs;
     find_runs(jv, nj, runs);
-    // A divisor of one run, the common case, is subtracted without the list of runs.
-    const bool one_run = runs.count == 1;
-    const std::int32_t from = runs.from[0];
-    const std::int32_t to = runs.to[0];
+    // Divisors of one run (tessik's, the trial divisions') and of two (ravelo's
+    // reductions, a low digit and the top one) are subtracted from their
+    // bounds held in the pass, without the list of runs.
+    const std::int32_t n_runs = runs.count;
+    const std::int32_t from0 = runs.from[0];
+    const std::int32_t to0 = runs.to[0];
+    const std::int32_t from1 = runs.from[1];
+    const std::int32_t to1 = runs.to[1];
     std::uint32_t whole = 0;  // the subtractions by minus(), which take every column
     byte* da[kHeld];
     std::int32_t nd = d ? d->digit_addresses(da) : 0;
@@ -182,8 +187,11 @@ std::uint32_t numero::subtract_while_positive(numero* j, numero* d, numero* mm) 
                 minus(j);
                 ++whole;
                 nr = digit_addresses(r);
-            } else if ((one_run ? subtract_run<bytes>(r, jv, from, to, nr, sys, 0)
-                                : subtract_runs<bytes>(r, nr, jv, runs, sys)) != 0) {
+            } else if ((n_runs == 1   ? subtract_run<bytes>(r, jv, from0, to0, nr, sys, 0)
+                        : n_runs == 2 ? subtract_run<bytes>(
+                                            r, jv, from1, to1, nr, sys,
+                                            subtract_run<bytes>(r, jv, from0, to0, from1, sys, 0))
+                                      : subtract_runs<bytes>(r, nr, jv, runs, sys)) != 0) {
                 // Below zero: |j| - |this| with the sign of -j, as plus() leaves it.
                 negate_digits(r, nr, sys);
                 sign = -1;
