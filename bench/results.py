@@ -223,23 +223,19 @@ machine is shared: compare figures of one machine, and look at the load.
 FLOOR = """## The remaining floor
 
 A division pass takes the receiver's digit addresses and the divisor's digit
-values once; a subtraction then walks an array of addresses, and no list node is
-followed between two trims. What is left per digit column is the column itself:
-a load of the digit's address, a load of the digit, a load of the divisor's
-digit, two dependent operations for the borrow and a store. The table above
-measures it: the same column costs the same over digits behind their addresses
-as over contiguous digits (numero_bench `columns/addressed` against
-`columns/contiguous`), and ravelo's whole run on lists costs per column little
-more than that bare column; the rest is the test of the top digit after each
-subtraction and the passes themselves. Consecutive subtractions overlap in the
-processor (a digit waits only for the same digit of the subtraction before and
-for its own borrow), so the instructions of the column count more than its chain
-of borrows. Wider columns were tried and did not go below it: square_steps built
-with one, two and four digits per column, `taskset -c 1 hyperfine -N --warmup 3
---runs 40`, took 29.1 ms, 28.3 to 36.7 ms and 47.8 ms on the loaded machine. The
-floor is thus the one-byte column that the method prescribes once per digit of
-every subtraction; below it lies only an estimated quotient digit, that is fewer
-subtractions, which the method rules out.
+values once, and the runs of the divisor's non-zero digits. A subtraction then
+visits those runs and the columns their borrows reach: a column where the
+divisor's digit is 0 and no borrow comes in changes nothing, so it is skipped.
+ravelo's shifted divisors, (2^80 + c) * 256^k, are two runs of one digit each,
+so a subtraction is now a couple of columns and the test of the top digit.
+What is left is the chain from one subtraction to the next through the
+receiver's digit blocks: each subtraction loads the digits that the one before
+it stored, and a load that waits for a store costs several cycles whatever is
+done between them. The subtraction count is fixed by the method (one full
+subtraction per unit of the quotient); below this lies only a copy of the
+digits held outside their blocks, which the method rules out. tessik's time
+beyond its subtractions is mostly the heap: every digit and list node is a
+block of its own, allocated and released where the method says.
 """
 
 

@@ -72,13 +72,8 @@ template <bool bytes>
 inline buble subtract_run(byte* const* r, const byte* j, std::int32_t from, std::int32_t to,
                           std::int32_t next, buble sys, buble b) {
     std::int32_t k = from;
-    for (; k + 4 <= to; k += 4) {
-        subtract_column(r[k], j[k], sys, bytes, b);
-        subtract_column(r[k + 1], j[k + 1], sys, bytes, b);
-        subtract_column(r[k + 2], j[k + 2], sys, bytes, b);
-        subtract_column(r[k + 3], j[k + 3], sys, bytes, b);
-    }
-    for (; k < to; ++k) subtract_column(r[k], j[k], sys, bytes, b);
+    do subtract_column(r[k], j[k], sys, bytes, b);  // a run is never empty
+    while (++k < to);
     for (; b != 0 && k < next; ++k) subtract_column(r[k], 0, sys, bytes, b);
     return b;
 }
