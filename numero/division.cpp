@@ -171,10 +171,13 @@ std::uint32_t numero::subtract_while_positive(numero* j, numero* d, numero* mm) 
     std::uint32_t whole = 0;  // the subtractions by minus(), which take every column
     byte* da[kHeld];
     std::int32_t nd = d ? d->digit_addresses(da) : 0;
-    // The pass, for digits of one byte or not and with or without a quotient.
-    auto pass = [&](auto bytes_tag, auto quotient_tag) {
+    // The pass, for digits of one byte or not, with or without a quotient, and
+    // for a divisor of one run, of two, or of any number (`shape` 1, 2 or 0).
+    auto pass = [&](auto bytes_tag, auto quotient_tag, auto shape_tag) {
         constexpr bool bytes = decltype(bytes_tag)::value;
         constexpr bool quotient = decltype(quotient_tag)::value;
+        constexpr int shape = decltype(shape_tag)::value;
+        byte* top = nr > 0 ? r[nr - 1] : nullptr;  // the receiver's top digit
         while (sign == 1) {
             ++count;
             if (nr < nj) {
@@ -182,18 +185,20 @@ std::uint32_t numero::subtract_while_positive(numero* j, numero* d, numero* mm) 
                 minus(j);
                 ++whole;
                 nr = digit_addresses(r);
-            } else if ((n_runs == 1   ? subtract_run<bytes>(r, jv, from0, to0, nr, sys, 0)
-                        : n_runs == 2 ? subtract_run<bytes>(
-                                            r, jv, from1, to1, nr, sys,
-                                            subtract_run<bytes>(r, jv, from0, to0, from1, sys, 0))
-                                      : subtract_runs<bytes>(r, nr, jv, runs, sys)) != 0) {
+                top = r[nr - 1];
+            } else if ((shape == 1   ? subtract_run<bytes>(r, jv, from0, to0, nr, sys, 0)
+                        : shape == 2 ? subtract_run<bytes>(
+                                           r, jv, from1, to1, nr, sys,
+                                           subtract_run<bytes>(r, jv, from0, to0, from1, sys, 0))
+                                     : subtract_runs<bytes>(r, nr, jv, runs, sys)) != 0) {
                 // Below zero: |j| - |this| with the sign of -j, as plus() leaves it.
                 negate_digits(r, nr, sys);
                 sign = -1;
                 clean();
-            } else if (*r[nr - 1] == 0) {
+            } else if (*top == 0) {
                 clean();  // the top digit is trimmed: the addresses change
                 nr = digit_addresses(r);
+                top = r[nr - 1];
             }
             if (!quotient) continue;
             if (d->sign == 1 && nd > unit) {
@@ -207,10 +212,17 @@ std::uint32_t numero::subtract_while_positive(numero* j, numero* d, numero* mm) 
             }
         }
     };
+    auto shaped = [&](auto bytes_tag, auto quotient_tag) {
+        if (n_runs == 1) return pass(bytes_tag, quotient_tag, std::integral_constant<int, 1>{});
+        if (n_runs == 2) return pass(bytes_tag, quotient_tag, std::integral_constant<int, 2>{});
+        pass(bytes_tag, quotient_tag, std::integral_constant<int, 0>{});
+    };
     if (sys == 256) {
-        d ? pass(std::true_type{}, std::true_type{}) : pass(std::true_type{}, std::false_type{});
+        d ? shaped(std::true_type{}, std::true_type{})
+          : shaped(std::true_type{}, std::false_type{});
     } else {
-        d ? pass(std::false_type{}, std::true_type{}) : pass(std::false_type{}, std::false_type{});
+        d ? shaped(std::false_type{}, std::true_type{})
+          : shaped(std::false_type{}, std::false_type{});
     }
     std::int32_t run_columns = 0;
     for (std::int32_t i = 0; i < runs.count; ++i) run_columns += runs.to[i] - runs.from[i];
