@@ -77,7 +77,7 @@ def bench_median(folder, name):
 
 
 def fmt(value, unit="s", digits=3):
-    return "—" if value is None else f"{value:.{digits}f} {unit}"
+    return "—" if value is None else f"{value:.{digits}f} {unit}".rstrip()
 
 
 def times(value):
