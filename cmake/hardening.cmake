@@ -3,7 +3,7 @@
 # protector, _FORTIFY_SOURCE, format checks, -z relro -z now), where dpkg-dev
 # is installed, or the same list where it is not; then the protections newer
 # releases of dpkg add (stack-clash protection, control-flow protection on x86,
-# branch protection on arm64), each where the compiler takes it; PIE always.
+# branch protection on arm64), each where the compiler takes it; and PIE.
 # The flags go before CMAKE_CXX_FLAGS and CMAKE_EXE_LINKER_FLAGS, so that the
 # environment's CXXFLAGS and LDFLAGS, which CMake reads into those, still win.
 # SUITE_DEB_HOST_ARCH names the Debian architecture of a cross build.
@@ -56,7 +56,15 @@ if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
   string(APPEND hardening_source "; no _FORTIFY_SOURCE in the unoptimised build type \"${CMAKE_BUILD_TYPE}\"")
 endif()
 
-foreach(extra -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
+# Each where the target has it and the compiler takes it without a word.
+set(extras -fstack-clash-protection)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+  list(APPEND extras -fcf-protection)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  list(APPEND extras -mbranch-protection=standard)
+endif()
+set(CMAKE_REQUIRED_FLAGS -Werror)
+foreach(extra IN LISTS extras)
   string(REGEX REPLACE "[-=]" "_" name "SUITE_CXX_HAS${extra}")
   if(NOT extra IN_LIST hardening_compile)
     check_cxx_compiler_flag(${extra} ${name})
@@ -65,9 +73,15 @@ foreach(extra -fstack-clash-protection -fcf-protection -mbranch-protection=stand
     endif()
   endif()
 endforeach()
+unset(CMAKE_REQUIRED_FLAGS)
 
+# Position-independent executables: the objects as -fPIE (the static
+# libraries here go into programs only), the programs linked -pie.
 check_pie_supported(LANGUAGES CXX)
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+if(CMAKE_CXX_LINK_PIE_SUPPORTED)
+  list(APPEND hardening_compile -fPIE)
+  list(APPEND hardening_ld -pie)
+endif()
 
 list(JOIN hardening_compile " " hardening_compile)
 list(JOIN hardening_ld " " hardening_ld)
