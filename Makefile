@@ -66,7 +66,9 @@ test-sanitize: deps-test
 	@cmake --build --preset sanitize $(JOBS_FLAG)
 	@ctest --preset sanitize $(JOBS_FLAG)
 
-# The package's contents, and each program run from the unpacked package.
+# The package's contents, lint and hardening, each program run from the unpacked
+# package; make install and uninstall in scratch folders; two more builds of
+# the package and reprotest's, byte for byte the same.
 test-package: deps-package-check package
 	@bash scripts/test-package build/release/*.deb
 	@bash scripts/tests/install-test
