@@ -18,8 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${suite_processor} -L /usr/${suite_triplet})
 
-# Debian's name of the architecture, for the package and for the flags of
-# dpkg-buildflags, and where dpkg-shlibdeps finds the libraries the programs
-# need (cmake/cross-package.cmake).
+# Debian's name of the architecture, for the package and for the hardening
+# flags of dpkg-buildflags (cmake/hardening.cmake), and where dpkg-shlibdeps
+# finds the libraries the programs need (cmake/cross-package.cmake).
 set(SUITE_DEB_HOST_ARCH ${suite_debian_arch})
 set(SUITE_TARGET_LIBDIR /usr/${suite_triplet}/lib)
