@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
     "Module['stdout'] = webConsole.put; Module['stderr'] = webConsole.put; " +
     "Module['showConsole'] = webConsole.show;",
   $webConsole: {
-    kYieldMs: 20,
+    kYieldMs: 16,
     bytes: null,  // made on the first byte (a value here would be written out whole)
     count: 0,
     lastTurn: 0,

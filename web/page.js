@@ -94,6 +94,7 @@ async function run(name) {
   downloads.textContent = '';
   status.textContent = name + ' is running';
   status.dataset.state = 'running';
+  status.dataset.runs = String(Number(status.dataset.runs || 0) + 1);
   term.reset();
   term.focus();
   try {
