@@ -28,6 +28,7 @@ function decode(bytes) {
 const term = new Terminal({ cols: 80, rows: 25, convertEol: true, scrollback: 1000 });
 term.open(document.getElementById('terminal'));
 window.term = term;  // the browser tests read the screen through its buffer
+window.terminalText = decode;  // and try its decoding
 
 const status = document.getElementById('status');
 const downloads = document.getElementById('downloads');

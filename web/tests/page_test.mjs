@@ -350,6 +350,13 @@ async function main() {
   }
   await runTest('web.tessik.KeyEndsTheListingEarly', () => tessikKey(context));
   await runTest('web.ravelo.KeyEndsTheRunAfterAPassingTrial', () => raveloKey(context));
+  // The out-of-memory message's byte 0xD8 is "ě" on the screen (code page
+  // 852, by hand from its table), the rest of the message ASCII as it is.
+  await runTest('web.page.ScreenShowsCodePage852', async () => {
+    const shown = await page.evaluate(() =>
+      window.terminalText(new Uint8Array([0x70, 0x61, 0x6d, 0xd8, 0x74, 0x69, 0x0a])));
+    check('web.page.ScreenShowsCodePage852', shown === 'pam\u011bti\n', JSON.stringify(shown));
+  });
   await runTest('web.page.NoConsoleErrorNorFailedRequest', async () => {
     check('web.page.NoConsoleErrorNorFailedRequest', problems.length === 0, problems.join('\n  '));
   });
