@@ -9,7 +9,6 @@
 // output and in the key test, so the program's text shows as it is printed and
 // a key press is seen. A key press is only noted: it is never read nor echoed.
 // The output files live in the page's memory, offered for download at the end.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
