@@ -251,11 +251,20 @@ async function runTest(test, body) {
 // equal the native ones; the page paused at most kLongestPauseMs at a time.
 async function wholeRun(context, name, files) {
   const { page, options, downloads } = context;
+  const test = 'web.' + name + '.WholeRunAsNative';
   await start(page, name);
+  if (name === 'ravelo') {
+    // The tab scrolls while ravelo runs: the wheel over the page's heading.
+    await page.mouse.move(450, 30);
+    await page.mouse.wheel({ deltaY: 200 });
+    await page.waitForFunction(() => window.scrollY > 0, { timeout: 5000 });
+    check(test, await page.$eval('#status', (status) => status.dataset.state === 'running'),
+      'ravelo ended before the tab was scrolled');
+    await page.evaluate(() => window.scrollTo(0, 0));
+  }
   const result = await ended(page);
   const shown = await screen(page);
   await page.screenshot({ path: path.join(options.screens, name + '.png') });
-  const test = 'web.' + name + '.WholeRunAsNative';
   sameText(test, 'screen', shown.text, readNative(options.native, name, 'screen'));
   check(test, shown.cursor === readNative(options.native, name, 'cursor').trim(),
     'cursor ' + shown.cursor);
@@ -304,13 +313,13 @@ async function tessikKey(context) {
   check(test, !shown.text.includes('x'), 'the key was echoed');
 }
 
-// ravelo, a key pressed once its heading shows: the run ends at the first
-// trial that passes, as the native run with a key typed ahead does.
+// ravelo, a key pressed as soon as it runs: the run ends at the first trial
+// that passes (some tenths of a second later), as the native run with a key
+// typed ahead does.
 async function raveloKey(context) {
   const { page, options, downloads } = context;
   const test = 'web.ravelo.KeyEndsTheRunAfterAPassingTrial';
   await start(page, 'ravelo');
-  await rowShown(page, 'probiha deleni malymi prvocisly');
   await typeKey(page);
   const result = await ended(page);
   const shown = await screen(page);
