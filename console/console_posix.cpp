@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/posix_calls.h"
 
 namespace console {
 namespace {
@@ -131,7 +132,7 @@ void enter_key_modes() {
         modes.c_cc[VMIN] = 1;
         modes.c_cc[VTIME] = 0;
         // TCSANOW: a key already typed must stay in the input queue.
-        if (tcsetattr(fd, TCSANOW, &modes) != 0) return;
+        if (posix::set_modes(fd, &modes) != 0) return;
     }
     if (key_mode_on) return;
     cleared_flags = cleared;
@@ -155,7 +156,7 @@ void restore_modes() {
     modes.c_lflag |= cleared_flags;
     if (set_vmin) modes.c_cc[VMIN] = saved_vmin;
     if (set_vtime) modes.c_cc[VTIME] = saved_vtime;
-    tcsetattr(fd, TCSANOW, &modes);
+    posix::set_modes(fd, &modes);
 }
 
 // A hung-up or failing console: no console from now on.
@@ -171,7 +172,7 @@ void drop_console() {
 // terminal fails.
 bool write_console(const char* text, std::size_t length) {
     while (length > 0) {
-        const ssize_t written = write(terminal, text, length);
+        const ssize_t written = posix::write_terminal(terminal, text, length);
         if (written < 0) {
             if (errno == EINTR) continue;
             drop_console();
