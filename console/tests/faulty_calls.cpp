@@ -27,10 +27,10 @@ constexpr const char* call_names[calls] = {"modes", "terminal", "file", "cut", "
 
 struct Fault {
     Call call;
-    long first;      // the first call it falls on
-    bool onwards;    // and every later one
-    char what;       // '<', '>' or '='
-    int value;       // the signal or the errno
+    long first;    // the first call it falls on
+    bool onwards;  // and every later one
+    char what;     // '<', '>' or '='
+    int value;     // the signal or the errno
 };
 
 Fault faults[8];
@@ -51,7 +51,8 @@ __attribute__((constructor)) void read_faults() {
         if (f.onwards) ++text;
         int call = 0;
         while (call < calls && std::strcmp(name, call_names[call]) != 0) ++call;
-        if (call == calls || fault_count == 8 || std::sscanf(text, "%c%d%n", &f.what, &f.value, &used) != 2 ||
+        if (call == calls || fault_count == 8 ||
+            std::sscanf(text, "%c%d%n", &f.what, &f.value, &used) != 2 ||
             std::strchr("<>=", f.what) == nullptr) {
             break;
         }
@@ -79,7 +80,8 @@ const Fault* fault_at(Call call, long n, char what) {
 
 // Counts one call of `call`; raises the signal planted before it. Returns its number.
 long before(Call call) {
-    const long n = counts[call] = counts[call] + 1;
+    const long n = counts[call] + 1;
+    counts[call] = static_cast<sig_atomic_t>(n);
     if (const Fault* f = fault_at(call, n, '<')) raise(f->value);
     return n;
 }
