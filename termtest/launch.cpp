@@ -1,0 +1,95 @@
+// The launch of a program, built in the parent before fork: the command that
+// runs it (under Wine, its .exe) and the environment it gets.
+#include "termtest/launch.h"
+
+#include <pwd.h>
+
+#include <cstdlib>
+
+extern char** environ;
+
+namespace termtest::detail {
+namespace {
+
+// The name part of a "NAME=value" entry.
+std::string env_name(const std::string& entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+// True for the test heap's variables, which a program never inherits.
+bool test_heap_variable(const std::string& name) {
+    return name == "NUMERO_FAIL_ALLOC" || name == "NUMERO_ALLOC_STATS";
+}
+
+// The extra entries of the run: TERM, the test heap's, then the caller's.
+std::vector<std::string> wanted_entries(const Options& options) {
+    std::vector<std::string> wanted = {"TERM=xterm"};
+    if (options.fail_allocation != 0)
+        wanted.push_back("NUMERO_FAIL_ALLOC=" + std::to_string(options.fail_allocation));
+    if (!options.allocation_stats.empty())
+        wanted.push_back("NUMERO_ALLOC_STATS=" + options.allocation_stats);
+    wanted.insert(wanted.end(), options.env.begin(), options.env.end());
+    return wanted;
+}
+
+// The caller's environment without the test heap's variables, then the wanted
+// entries, each replacing an inherited entry of the same name.
+std::vector<std::string> program_environment(const Options& options) {
+    const std::vector<std::string> wanted = wanted_entries(options);
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        bool replaced = test_heap_variable(env_name(text));
+        for (const std::string& w : wanted) replaced = replaced || env_name(w) == env_name(text);
+        if (!replaced) result.push_back(text);
+    }
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        bool overridden = false;  // a later entry of the same name wins
+        for (std::size_t j = i + 1; j < wanted.size(); ++j)
+            overridden = overridden || env_name(wanted[j]) == env_name(wanted[i]);
+        if (!overridden) result.push_back(wanted[i]);
+    }
+    return result;
+}
+
+// The command that runs `program`: itself, or under Wine, for a program of
+// this build tree, wine and the .exe at the same place in the Windows tree.
+std::vector<std::string> command(const std::string& program) {
+    const std::string tree = windows_tree();
+    if (tree.empty()) return {program};
+    const std::string native = std::string(TERMTEST_BUILD_TREE) + "/";
+    if (program.compare(0, native.size(), native) != 0) return {program};
+    return {"/usr/bin/wine", tree + "/" + program.substr(native.size()) + ".exe"};
+}
+
+}  // namespace
+
+std::string windows_tree() {
+    const char* tree = std::getenv("TERMTEST_WINDOWS_TREE");
+    return tree != nullptr ? tree : "";
+}
+
+void prepare(Launch& launch, const std::string& program, const Options& options,
+             const std::vector<std::string>& args) {
+    launch.arg_text = command(program);
+    launch.arg_text.insert(launch.arg_text.end(), args.begin(), args.end());
+    launch.env_text = program_environment(options);
+    for (std::string& a : launch.arg_text) launch.argv.push_back(a.data());
+    launch.argv.push_back(nullptr);
+    for (std::string& e : launch.env_text) launch.envp.push_back(e.data());
+    launch.envp.push_back(nullptr);
+    if (const struct passwd* nobody = getpwnam("nobody")) {
+        launch.nobody_uid = nobody->pw_uid;
+        launch.nobody_gid = nobody->pw_gid;
+    }
+}
+
+}  // namespace termtest::detail
+
+namespace termtest {
+
+bool under_wine() {
+    return !detail::windows_tree().empty();
+}
+
+}  // namespace termtest
