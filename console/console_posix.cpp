@@ -162,11 +162,12 @@ void restore_modes() {
     posix::set_modes(fd, &modes);
 }
 
-// A hung-up or failing console: no console from now on.
+// A hung-up or failing console: no console from now on. What single-key mode
+// changed is undone first, for a terminal that is still there.
 void drop_console() {
     const SignalsHeld held;
     const int fd = terminal;
-    key_mode_on = 0;
+    restore_modes();
     terminal = no_console;
     if (fd >= 0) close(fd);
 }

@@ -32,8 +32,10 @@ namespace {
 
 using expected::same_text;
 using reliability::kRavelo;
+using reliability::kRaveloFaulty;
 using reliability::kSkelda;
 using reliability::kTessik;
+using reliability::kTessikFaulty;
 using reliability::Program;
 using reliability::program_name;
 using termtest::console_text;
@@ -292,7 +294,8 @@ class SmallFileSystem {
 // How skelda meets a full file system: as it is; as the user nobody, with a
 // prime.txt that it may write but not read; with 4 descriptors at most, so
 // that none is left beside the file (and /dev/tty cannot be opened: no
-// console). Either way the cut back is made on the descriptor it writes through.
+// console; descriptor 3, which the test's runner may leave open, closed first).
+// Either way the cut back is made on the descriptor it writes through.
 enum class FullDisk { plain, write_only_file, four_descriptors };
 
 class FullFileSystem : public ::testing::TestWithParam<FullDisk> {};
@@ -319,7 +322,8 @@ TEST_P(FullFileSystem, SkeldaFileEndsWithAWholeLine) {
         r = termtest::run(SKELDA_PATH, options);
         ASSERT_EQ(chmod(file.c_str(), 0644), 0);  // for the test to read it
     } else if (GetParam() == FullDisk::four_descriptors) {
-        r = termtest::run("/bin/sh", options, {"-c", "ulimit -n 4; exec \"$0\"", SKELDA_PATH});
+        r = termtest::run("/bin/sh", options,
+                          {"-c", "exec 3>&-; ulimit -n 4; exec \"$0\"", SKELDA_PATH});
     } else {
         r = termtest::run(SKELDA_PATH, options);
     }
@@ -349,15 +353,10 @@ INSTANTIATE_TEST_SUITE_P(Ways, FullFileSystem,
 // ---- Signals inside the change of modes ------------------------------------
 
 // tessik and the short ravelo on the console's faulty calls, which raise a
-// signal at a chosen change of modes (console/tests/faulty_calls.cpp). Run
+// signal at a chosen change of modes. Run
 // straight in the terminal, the program is alone in an orphaned process group,
 // where a stop signal's default action does nothing: the stop handler runs
 // through (restore, stop, single-key mode again) without a stop.
-const Program kTessikFaulty{
-    "tessik", TESSIK_FAULTY_PATH, kTessik.file, kTessik.correct_file, nullptr, nullptr};
-const Program kRaveloFaulty{
-    "ravelo", RAVELO_FAULTY_PATH, kRavelo.file, kRavelo.correct_file, nullptr, nullptr};
-
 struct Placement {
     std::string name;
     std::string faults;  // CONSOLE_FAULTS: which signal comes where
