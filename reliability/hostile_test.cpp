@@ -430,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(Placed, SignalInsideModeChange, ::testing::ValuesIn(pla
 // ---- Storms of stops -------------------------------------------------------
 
 // tessik in the terminal's foreground, in a process group of its own (a stop
-// stops it), under a storm of signals one every 2 ms until it ends
+// stops it), under a storm of signals, one every 2 ms on average, until it ends
 // (reliability/storm_driver.cpp), each run in a fresh terminal and bounded to
 // 20 s. No run may leave the terminal in single-key mode; each ends with
 // status 0 and its whole file.
@@ -463,8 +463,9 @@ TEST_P(StopStorm, NoRunLeavesTheTerminalRaw) {
             ++failed;
         }
     }
-    EXPECT_EQ(raw, 0) << "runs of " << storm.runs << " left raw";
-    EXPECT_EQ(failed, 0) << "runs of " << storm.runs << " without status 0 and the whole file";
+    EXPECT_EQ(raw, 0) << raw << " of " << storm.runs << " runs left the terminal raw";
+    EXPECT_EQ(failed, 0) << failed << " of " << storm.runs
+                         << " runs without status 0 and the whole file";
 }
 
 // SIGTSTP 20, SIGCONT 18, SIGSTOP 19 (signal(7), x86 and ARM).

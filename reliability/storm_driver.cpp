@@ -3,8 +3,8 @@
 //   storm_driver PERIOD_US SIG[,SIG...] PROGRAM [ARG...]
 // it starts PROGRAM in a process group of its own and gives it the terminal, as
 // a shell with job control does for a foreground job (so that a stop really
-// stops it), then sends the signals in turn, one every PERIOD_US microseconds,
-// until the program ends. Ends with the program's exit status, or 128 + the
+// stops it), then sends the signals in turn, at random intervals of 0 to 2 *
+// PERIOD_US microseconds (PERIOD_US on average), until the program ends. Ends with the program's exit status, or 128 + the
 // signal that ended it; 124 when the program had not ended within 20 s (it is
 // then killed).
 #include <fcntl.h>
@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     if (argc < 4) return 2;
     const long period = std::strtol(argv[1], nullptr, 10);
     const std::vector<int> signals = signal_list(argv[2]);
+    std::srand(static_cast<unsigned>(getpid()));
     const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     int go[2];
     if (tty < 0 || pipe2(go, O_CLOEXEC) != 0) return 2;
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
             break;
         }
         kill(child, signals[k % signals.size()]);
-        usleep(static_cast<useconds_t>(period));
+        usleep(static_cast<useconds_t>(std::rand() % (2 * period + 1)));
     }
     tcsetpgrp(tty, getpgrp());
     return shell_status(status);
