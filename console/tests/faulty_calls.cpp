@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "console/posix_calls.h"
+#include "console/tests/faulty_calls.h"
 
 namespace {
 
@@ -37,11 +38,12 @@ Fault faults[8];
 int fault_count = 0;
 volatile sig_atomic_t counts[calls] = {};  // the calls made so far, each kind
 
-// Reads CONSOLE_FAULTS before main; a malformed list ends the program, so that a
-// test cannot pass with its fault unplanted.
-__attribute__((constructor)) void read_faults() {
-    const char* text = std::getenv("CONSOLE_FAULTS");
-    if (text == nullptr) return;
+// Plants the faults of `text`, in place of any before, and counts the calls
+// afresh; a malformed list ends the program, so that a test cannot pass with
+// its fault unplanted.
+void plant_faults(const char* text) {
+    fault_count = 0;
+    for (auto& count : counts) count = 0;
     char name[16];
     Fault f{};
     int used = 0;
@@ -66,6 +68,12 @@ __attribute__((constructor)) void read_faults() {
         std::fprintf(stderr, "faulty_calls: cannot read CONSOLE_FAULTS at \"%s\"\n", text);
         std::_Exit(125);
     }
+}
+
+// CONSOLE_FAULTS, before main.
+__attribute__((constructor)) void read_faults() {
+    const char* text = std::getenv("CONSOLE_FAULTS");
+    if (text != nullptr) plant_faults(text);
 }
 
 // The fault planted at call number `n` of `call` with `what`, or null.
@@ -105,6 +113,14 @@ bool fails(Call call, long n) {
 }
 
 }  // namespace
+
+namespace faulty_calls {
+
+void plant(const char* faults) {
+    plant_faults(faults);
+}
+
+}  // namespace faulty_calls
 
 namespace console::posix {
 

@@ -13,6 +13,7 @@
 #ifdef _WIN32
 #include <process.h>
 #else
+#include "console/tests/faulty_calls.h"
 #include "termtest/terminal.h"
 #endif
 
@@ -102,5 +103,23 @@ TEST_F(OutputFile, FailedOpenHasAReasonOnOneLineOfAscii) {
     EXPECT_FALSE(reason.empty());
     for (const char c : reason) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << reason;
 }
+
+#ifndef _WIN32
+// A close that fails (EIO from the faulty calls) after a whole write: the
+// file's message on standard error and status 1, the file as written.
+TEST_F(OutputFile, FailedCloseIsReportedWithStatus1) {
+    std::FILE* f = console::open_output(name_.c_str());
+    ASSERT_NE(f, nullptr);
+    std::fputs("1\n", f);
+    faulty_calls::plant("close@1=5");
+    ::testing::internal::CaptureStderr();
+    const int status = console::close_output(f, name_.c_str());
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    faulty_calls::plant("");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(errors, "Chyba zapisu do souboru " + name_ + "\n");
+    EXPECT_EQ(text(), "1\n");
+}
+#endif
 
 }  // namespace
