@@ -178,6 +178,25 @@ TEST_P(ReaderGone, EndsQuietlyBySigpipe) {
     EXPECT_TRUE(r.line_mode());
 }
 
+// The same started with SIGPIPE ignored (`trap '' PIPE`): every write to the
+// pipe fails (EPIPE), the run goes on to its end and writes its file whole,
+// and standard error gets the line of undelivered output, with status 1.
+TEST_P(ReaderGone, WithSigpipeIgnoredReportsUndeliveredOutput) {
+    const Program& writer = GetParam();
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.timeout_seconds = 60;
+    const termtest::Result r = termtest::run(
+        "/bin/sh", options,
+        {"-c", "trap '' PIPE; { \"$0\"; echo \"status $?\" >&2; } | true", writer.path});
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_TRUE(console_text(r.output).ends_with("Chyba zapisu na standardni vystup\nstatus 1\n"))
+        << r.screen();
+    EXPECT_TRUE(r.line_mode());
+    EXPECT_TRUE(same_text(read_file(dir.file(writer.file)), writer.correct_file()));
+}
+
 INSTANTIATE_TEST_SUITE_P(KeyWatchers, ReaderGone, ::testing::Values(kTessik, kRavelo),
                          program_name);
 
