@@ -4,19 +4,19 @@
 PROGRAMS := quenby lumbra skelda mordan tessik ravelo
 # The package sets of `make test`: its own, the package check's, the fuzzers',
 # the Windows tree's.
-TEST_SETS := test package fuzz windows
+TEST_SETS := test package package-check fuzz windows
 # JOBS=N caps the parallel jobs of the builds and of the tests.
 JOBS_FLAG := $(if $(JOBS),-j $(JOBS))
 DEPS := bash scripts/install-deps
 
-.PHONY: all build run install package test test-release test-sanitize test-package \
+.PHONY: all build run install uninstall package test test-release test-sanitize test-package \
 	fuzz fuzz-smoke bench clean windows test-tree test-windows \
-	deps-build deps-test deps-package deps-fuzz deps-bench deps-windows deps-all-tests
+	deps-build deps-test deps-package deps-package-check deps-fuzz deps-bench deps-windows deps-all-tests
 # One rule at a time, in the order written: packages before anything is built.
 .NOTPARALLEL:
 all: build
 
-deps-build deps-test deps-package deps-fuzz deps-bench deps-windows: deps-%:
+deps-build deps-test deps-package deps-package-check deps-fuzz deps-bench deps-windows: deps-%:
 	@$(DEPS) $*
 
 # Everything `make test` runs, checked at once.
@@ -34,13 +34,21 @@ run: build
 run-%: build
 	@bash scripts/run-suite $*
 
+# `make install` puts the programs, pages and notes under PREFIX, staged under
+# DESTDIR when it is given; `make uninstall` (with the same DESTDIR) removes exactly the files the last
+# install wrote (build/release/install_manifest.txt).
+PREFIX ?= /usr/local
 install: build
-	@cmake --install build/release
+	@DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
-# The Debian package of the programs and their manual pages, in build/release.
+uninstall:
+	@DESTDIR="$(DESTDIR)" bash scripts/uninstall build/release/install_manifest.txt
+
+# The Debian package of the programs and their manual pages, in build/release;
+# under umask 022, as cpack gives the package's own members the umask's modes.
 package: deps-package build
 	@rm -f build/release/*.deb
-	@cmake --build --preset release --target package $(JOBS_FLAG)
+	@umask 022 && cmake --build --preset release --target package $(JOBS_FLAG)
 
 test: deps-all-tests
 	@$(MAKE) --no-print-directory test-release test-sanitize test-package test-windows fuzz-smoke
@@ -58,9 +66,13 @@ test-sanitize: deps-test
 	@cmake --build --preset sanitize $(JOBS_FLAG)
 	@ctest --preset sanitize $(JOBS_FLAG)
 
-# The package's contents, and each program run from the unpacked package.
-test-package: package
+# The package's contents, lint and hardening, each program run from the unpacked
+# package; make install and uninstall in scratch folders; two more builds of
+# the package and reprotest's, byte for byte the same.
+test-package: deps-package-check package
 	@bash scripts/test-package build/release/*.deb
+	@bash scripts/tests/install-test
+	@bash scripts/tests/reproducible-package build/release/*.deb
 
 # The suite for 64-bit Windows (mingw-w64): the .exe files in build/windows.
 windows: deps-windows

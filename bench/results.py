@@ -12,9 +12,12 @@ import json
 import os
 import sys
 
-RAVELO_S = 3.5
+RAVELO_S = 2.4
 YARDSTICK_RATIO = 0.6
-TESSIK_S = 0.25
+TESSIK_S = 0.15
+TESSIK_RATIO = 0.75
+COLUMNS_PER_SUBTRACTION = 11
+SUBTRACTIONS = 268_896_180  # ravelo_counted's, fixed by the method and the standing clock
 SKELDA_RATIO = 1.10
 RSS_SLACK_KB = 256  # one run's peak memory varies by about 150 kB from run to run
 PROGRAMS = ["quenby", "lumbra", "skelda", "mordan", "tessik", "ravelo"]
@@ -35,6 +38,14 @@ def best(folder, group):
     if text is None:
         return {}
     return {r["command"]: r["min"] for r in json.loads(text)["results"]}
+
+
+def median(folder, group):
+    """hyperfine's median wall time in seconds of each command of a group."""
+    text = read(folder, group + ".json")
+    if text is None:
+        return {}
+    return {r["command"]: r["median"] for r in json.loads(text)["results"]}
 
 
 def table(folder, name):
@@ -66,7 +77,7 @@ def bench_median(folder, name):
 
 
 def fmt(value, unit="s", digits=3):
-    return "—" if value is None else f"{value:.{digits}f} {unit}"
+    return "—" if value is None else f"{value:.{digits}f} {unit}".rstrip()
 
 
 def times(value):
@@ -99,6 +110,26 @@ def targets(now, before):
                 f"({fmt(t_now.get('ravelo_counted'))} / {fmt(t_now.get('ravelo_array'))}) | "
                 f"{verdict(None if r is None else r <= YARDSTICK_RATIO)} |")
     limit_row("`tessik` full run, wall (best run)", TESSIK_S, t_now.get("tessik"), t_before.get("tessik"))
+    m_now, m_before = median(now, "tessik_pair"), median(before, "tessik_pair")
+    r = ratio(m_now, "tessik", "tessik_array")
+    rb = ratio(m_before, "tessik", "tessik_array")
+    rows.append(f"| tessik against its contiguous-array yardstick (medians) | ≤ ×{TESSIK_RATIO} | "
+                f"{times(rb)} | {times(r)} "
+                f"({fmt(m_now.get('tessik'))} / {fmt(m_now.get('tessik_array'))}) | "
+                f"{verdict(None if r is None else r <= TESSIK_RATIO)} |")
+    c_now, c_before = counts(now).get("ravelo_counted", {}), counts(before).get("ravelo_counted", {})
+
+    def per_sub(c):
+        return c["columns"] / c["subtractions"] if "columns" in c and c.get("subtractions") else None
+
+    p, pb = per_sub(c_now), per_sub(c_before)
+    rows.append(f"| digit columns per subtraction (ravelo_counted) | ≤ {COLUMNS_PER_SUBTRACTION} | "
+                f"{fmt(pb, '', 2)} | {fmt(p, '', 2)} | "
+                f"{verdict(None if p is None else p <= COLUMNS_PER_SUBTRACTION)} |")
+    n, nb = c_now.get("subtractions"), c_before.get("subtractions")
+    rows.append(f"| full subtractions (ravelo_counted) | {SUBTRACTIONS:,} | "
+                f"{'—' if nb is None else f'{nb:,}'} | {'—' if n is None else f'{n:,}'} | "
+                f"{verdict(None if n is None else n == SUBTRACTIONS)} |")
     s = ratio(t_now, "skelda", "skelda_loop")
     sb = ratio(t_before, "skelda", "skelda_loop")
     rows.append(f"| `skelda` against its bare division loop | ≤ ×{SKELDA_RATIO} | {times(sb)} | "
@@ -157,7 +188,8 @@ def floor(now):
 def section(folder, title):
     parts = [f"## {title}", "", read(folder, "machine.md") or "(no machine facts)", ""]
     for group, caption in (("programs", "Programs (hyperfine)"), ("ravelo", "ravelo (hyperfine)"),
-                           ("yardstick", "ravelo with a standing clock: lists and the yardstick (hyperfine)")):
+                           ("yardstick", "ravelo with a standing clock: lists and the yardstick (hyperfine)"),
+                           ("tessik_pair", "tessik and its yardstick (hyperfine)")):
         md = read(folder, group + ".md")
         if md:
             parts += [f"### {caption}", "", md.strip(), ""]
@@ -182,30 +214,28 @@ library's hot operations are Google Benchmark's (5 repetitions), set against the
 baseline by its compare.py. `ravelo_counted` is ravelo with a standing clock
 (bench/standing_clock.cpp) on a library that counts its subtractions;
 `ravelo_array` is the same search, same bases and same count on contiguous
-digit arrays (bench/ravelo_array.cpp), the yardstick. The machine is shared:
-compare figures of one machine, and look at the load.
+digit arrays (bench/ravelo_array.cpp), the yardstick; `tessik_array` is
+tessik's listing by the same method on contiguous arrays (bench/tessik_array.cpp),
+tessik's yardstick, timed beside it and compared by hyperfine's medians. The
+machine is shared: compare figures of one machine, and look at the load.
 """
 
 FLOOR = """## The remaining floor
 
 A division pass takes the receiver's digit addresses and the divisor's digit
-values once; a subtraction then walks an array of addresses, and no list node is
-followed between two trims. What is left per digit column is the column itself:
-a load of the digit's address, a load of the digit, a load of the divisor's
-digit, two dependent operations for the borrow and a store. The table above
-measures it: the same column costs the same over digits behind their addresses
-as over contiguous digits (numero_bench `columns/addressed` against
-`columns/contiguous`), and ravelo's whole run on lists costs per column little
-more than that bare column; the rest is the test of the top digit after each
-subtraction and the passes themselves. Consecutive subtractions overlap in the
-processor (a digit waits only for the same digit of the subtraction before and
-for its own borrow), so the instructions of the column count more than its chain
-of borrows. Wider columns were tried and did not go below it: square_steps built
-with one, two and four digits per column, `taskset -c 1 hyperfine -N --warmup 3
---runs 40`, took 29.1 ms, 28.3 to 36.7 ms and 47.8 ms on the loaded machine. The
-floor is thus the one-byte column that the method prescribes once per digit of
-every subtraction; below it lies only an estimated quotient digit, that is fewer
-subtractions, which the method rules out.
+values once, and the runs of the divisor's non-zero digits. A subtraction then
+visits those runs and the columns their borrows reach: a column where the
+divisor's digit is 0 and no borrow comes in changes nothing, so it is skipped.
+ravelo's shifted divisors, (2^80 + c) * 256^k, are two runs of one digit each,
+so a subtraction is now a couple of columns and the test of the top digit.
+What is left is the chain from one subtraction to the next through the
+receiver's digit blocks: each subtraction loads the digits that the one before
+it stored, and a load that waits for a store costs several cycles whatever is
+done between them. The subtraction count is fixed by the method (one full
+subtraction per unit of the quotient); below this lies only a copy of the
+digits held outside their blocks, which the method rules out. tessik's time
+beyond its subtractions is mostly the heap: every digit and list node is a
+block of its own, allocated and released where the method says.
 """
 
 
@@ -213,8 +243,11 @@ def main():
     now, before = sys.argv[1], sys.argv[2]
     parts = [HEADER, "## Targets", "", targets(now, before), "",
              "## Subtractions of one ravelo run (standing clock)", "", count_table(now, before), "",
-             "Counted by the counting builds; the digit columns are the digits of every",
-             "shifted divisor subtracted.", "",
+             "Counted by the counting builds. The digit columns are those a subtraction takes:",
+             "for the yardstick every digit of the shifted divisor; for the library, which skips",
+             "the columns where the divisor's digit is 0 and no borrow comes in, the columns of",
+             "the divisor's runs of non-zero digits (a borrow's ripple past a run is not counted,",
+             "as the ripple past the divisor's top never was).", "",
              "## Cost per subtraction and per digit column (after)", "", floor(now), "",
              FLOOR, "## Peak memory (/usr/bin/time, kB)", "", rss_table(now, before), ""]
     compare = read(now, "compare.txt")

@@ -19,9 +19,9 @@ void print_total() {
 
 }  // namespace
 
-void tally_subtractions(std::uint32_t count, std::int32_t digits) {
+void tally_subtractions(std::uint32_t count, std::uint64_t pass_columns) {
     static const bool registered = std::atexit(print_total) == 0;
     (void)registered;
     total += count;
-    columns += static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(digits);
+    columns += pass_columns;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
-// Told the number of subtractions in one pass and the digit count of the
-// shifted divisor they subtract.
-void tally_subtractions(std::uint32_t count, std::int32_t digits);
+// Told the number of subtractions in one pass and the digit columns they took
+// together: the columns of the shifted divisor's runs of non-zero digits (a
+// borrow's ripple past a run is not counted, as the ripple past the divisor's
+// top never was), or every column of the divisor for a general subtraction.
+void tally_subtractions(std::uint32_t count, std::uint64_t columns);

@@ -66,6 +66,17 @@ std::string tessik_listing();
 inline constexpr char kRaveloHeading[] =
     "pocitam prvocisla od 1208925819614629174706176 do 1208925819614629174706276 \n";
 
+// ravelo: a whole run whose clock stands at a second with the low 16 bits
+// `seed` (the test builds' pinned generator), built from the rules of the range
+// search with GMP (ravelo_narration.cpp, POSIX only): its console text, heading
+// first, and its "prime3.txt". Every trial reseeds and draws one base, so all
+// trials of the run have the same base.
+struct RaveloRun {
+    std::string console;
+    std::string primes;
+};
+RaveloRun ravelo_run(std::uint16_t seed);
+
 // ravelo: "prime3.txt" of a whole run, 2^80 + 13 and 2^80 + 85 (Miller-Rabin in
 // Python, 13 bases; no other 2^80 + k, k < 100, is prime).
 inline constexpr char kRaveloPrimes[] = "1208925819614629174706189\n1208925819614629174706261\n";

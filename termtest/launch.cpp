@@ -1,5 +1,6 @@
 // The launch of a program, built in the parent before fork: the command that
-// runs it (under Wine, its .exe) and the environment it gets.
+// runs it (under Wine, its .exe) and the environment it gets, with the
+// variables that set the test builds' seams.
 #include "termtest/launch.h"
 
 #include <pwd.h>
@@ -16,30 +17,33 @@ std::string env_name(const std::string& entry) {
     return entry.substr(0, entry.find('='));
 }
 
-// True for the test heap's variables, which a program never inherits.
-bool test_heap_variable(const std::string& name) {
-    return name == "NUMERO_FAIL_ALLOC" || name == "NUMERO_ALLOC_STATS";
+// True for the variables of the seams, which a program never inherits.
+bool seam_variable(const std::string& name) {
+    return name == "NUMERO_FAIL_ALLOC" || name == "NUMERO_ALLOC_STATS" ||
+           name == "PINNED_CLOCK_SECOND";
 }
 
-// The extra entries of the run: TERM, the test heap's, then the caller's.
+// The extra entries of the run: TERM, the seams', then the caller's.
 std::vector<std::string> wanted_entries(const Options& options) {
     std::vector<std::string> wanted = {"TERM=xterm"};
     if (options.fail_allocation != 0)
         wanted.push_back("NUMERO_FAIL_ALLOC=" + std::to_string(options.fail_allocation));
     if (!options.allocation_stats.empty())
         wanted.push_back("NUMERO_ALLOC_STATS=" + options.allocation_stats);
+    if (options.clock_second >= 0)
+        wanted.push_back("PINNED_CLOCK_SECOND=" + std::to_string(options.clock_second));
     wanted.insert(wanted.end(), options.env.begin(), options.env.end());
     return wanted;
 }
 
-// The caller's environment without the test heap's variables, then the wanted
+// The caller's environment without the seams' variables, then the wanted
 // entries, each replacing an inherited entry of the same name.
 std::vector<std::string> program_environment(const Options& options) {
     const std::vector<std::string> wanted = wanted_entries(options);
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
-        bool replaced = test_heap_variable(env_name(text));
+        bool replaced = seam_variable(env_name(text));
         for (const std::string& w : wanted) replaced = replaced || env_name(w) == env_name(text);
         if (!replaced) result.push_back(text);
     }

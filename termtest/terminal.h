@@ -18,8 +18,9 @@ namespace termtest {
 
 // The program starts with the signals at their defaults, none blocked, and
 // TERM=xterm (what the emulator understands) unless `env` sets another. The
-// test heap's variables (NUMERO_FAIL_ALLOC, NUMERO_ALLOC_STATS) are never
-// inherited: only `fail_allocation` and `allocation_stats` set them.
+// variables of the test builds' seams (NUMERO_FAIL_ALLOC, NUMERO_ALLOC_STATS,
+// PINNED_CLOCK_SECOND) are never inherited: only `fail_allocation`,
+// `allocation_stats` and `clock_second` set them.
 struct Options {
     std::string workdir;           // the program's working folder ("" = current)
     std::string keys_typed_ahead;  // written to the terminal before the program starts
@@ -58,6 +59,8 @@ struct Options {
     // For a program linked with the test heap (numero/tests/failing_heap.h):
     std::uint64_t fail_allocation = 0;  // this allocation fails (1: the first; 0: none)
     std::string allocation_stats;       // the heap's totals are written to this file
+    // For a program linked with the pinned generator (console/tests/pinned_generator.h):
+    std::int64_t clock_second = -1;  // the second its clock stands at (-1: kStandingSecond)
 };
 
 struct Result {

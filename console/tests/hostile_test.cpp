@@ -129,7 +129,10 @@ class ConsoleBackground : public ::testing::TestWithParam<const char*> {};
 TEST_P(ConsoleBackground, NoModesNoKeyUntilBroughtToTheForeground) {
     if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
     termtest::Options options;
-    options.wait_for = "ready";
+    // With its line end: the terminal may send the probe's "ready" and its
+    // "\r\n" apart, and the echo of a line typed in between lands before the
+    // line end.
+    options.wait_for = "ready\r\n";
     options.keys_after = "x\n";
     const termtest::Result result = probe({GetParam()}, options);
     EXPECT_EQ(result.exit_code(), 0) << result.screen();

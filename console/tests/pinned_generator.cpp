@@ -1,6 +1,7 @@
 // The generator of the test builds: the C library's rand seeded from a clock
-// that stands still, or a pinned value. Every run of a program linked with it
-// draws the same bases, so two runs make the same allocations in the same order.
+// that stands still (at a second the environment may choose), or a pinned value. Every run of a
+// program linked with it draws the same bases, so two runs make the same allocations in the same
+// order.
 #include "console/tests/pinned_generator.h"
 
 #include <cassert>
@@ -21,12 +22,22 @@ void pin(std::int32_t value) {
     pinned_value = value < 0 ? -1 : value;
 }
 
+std::time_t standing_second() {
+    static const std::time_t second = [] {
+        const char* text = std::getenv("PINNED_CLOCK_SECOND");
+        return text != nullptr && *text != '\0'
+                   ? static_cast<std::time_t>(std::strtoll(text, nullptr, 10))
+                   : kStandingSecond;
+    }();
+    return second;
+}
+
 }  // namespace pinned_generator
 
 namespace console {
 
 void randomize() {
-    std::srand(static_cast<unsigned>(pinned_generator::kStandingSecond & 0xFFFF));
+    std::srand(static_cast<unsigned>(pinned_generator::standing_second() & 0xFFFF));
 }
 
 std::int16_t random(std::int16_t n) {

@@ -12,6 +12,11 @@ namespace pinned_generator {
 // rand), not 1024: 2^80 + 1 is rejected at its first trial.
 inline constexpr std::time_t kStandingSecond = 1000000000;
 
+// The second the clock of this process stands at: PINNED_CLOCK_SECOND from the
+// environment (a decimal number; termtest's Options::clock_second sets it), or
+// else kStandingSecond.
+std::time_t standing_second();
+
 // Every following generator value is `value` (0 ... 32767); a negative value
 // returns to the C library's rand.
 void pin(std::int32_t value);

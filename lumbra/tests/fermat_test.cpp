@@ -81,6 +81,11 @@ const WindowCase kWindowCases[] = {
     {211, 0, 1, "no base at all"},
     {1, 5, 1, "cut to no base"},
     {4, 5, 0, "cut to 1 ... 3; 2^3 = 0 mod 4"},
+    // The window's edge. 29341 = 13 * 37 * 61 is a Carmichael number: every base
+    // prime to it passes, its multiples of 13, 37 and 61 fail. An odd p's
+    // residues mirror (a and p - a agree), so only the lower edge can decide.
+    {29341, 5, 1, "bases 14665 ... 14674, none a multiple; 14664 = 13 * 1128 just below"},
+    {29341, 6, 0, "its first base, 14664 = 13 * 1128, fails; the rest pass"},
 };
 
 TEST(IsprimeWindow, Table) {
@@ -102,6 +107,8 @@ const QuarterCase kQuarterCases[] = {
     {341, 0, "base-2 pseudoprime fails at 86"},
     {1, 1, "no base"},
     {0, 1, "no base"},
+    {5, 1, "prime: bases 1 and 2, the window starting just above base 0"},
+    {7, 1, "prime: bases 1 ... 3, the window starting just above base 0"},
 };
 
 TEST(IsprimeQuarters, Table) {

@@ -1,10 +1,13 @@
 // mordan end to end in a real terminal: the thirty numbers on the console, and
-// with standard output redirected, the line ends alone in the file.
+// with standard output redirected, the line ends alone in the file; and the
+// work of a whole run on the test heap.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "numero/vertex.h"
 #include "termtest/expected.h"
 #include "termtest/terminal.h"
 
@@ -50,6 +53,30 @@ TEST(MordanRun, RedirectedOutputHoldsOnlyTheLineEnds) {
     std::string screen;
     for (const std::string& row : r.rows) screen += row;
     EXPECT_EQ(screen, digits);
+}
+
+// The work of a whole run, on the test heap: each digit a number gains is a
+// one-byte block with a list node of its own, and the thirty decimal texts
+// (621 digits and 30 terminators, by GMP) are released with free, uncounted.
+// The 15846 digits are measured: mordan_failing run with
+// NUMERO_ALLOC_STATS=<file> wrote "allocations 31722 releases 31692 bytes
+// 270033".
+TEST(MordanWork, AllocationsOfAWholeRun) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.no_terminal = true;
+    options.allocation_stats = dir.file("stats.txt");
+    const termtest::Result r = termtest::run(FAILING_PATH, options);
+    ASSERT_EQ(r.exit_code(), 0) << r.errors;
+    const std::uint64_t digits = 15846;
+    const std::uint64_t texts = 30;
+    const std::uint64_t text_bytes = expected::mordan_digits().size() + texts;
+    ASSERT_EQ(text_bytes, 651u);
+    const std::uint64_t node = sizeof(vertex::order);
+    EXPECT_EQ(termtest::read_file(options.allocation_stats),
+              "allocations " + std::to_string(2 * digits + texts) + " releases " +
+                  std::to_string(2 * digits) + " bytes " +
+                  std::to_string(digits * (1 + node) + text_bytes) + "\n");
 }
 
 }  // namespace

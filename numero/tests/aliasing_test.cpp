@@ -1,6 +1,7 @@
 // An operand that is the receiver itself: every two-operand operation and
-// operator gives the value GMP gives for x op x, and the same number (sign of a
-// zero included) as with a distinct copy of x as its operand.
+// operator gives the value GMP gives for x op x, in canonical digits, and the
+// same number (sign of a zero included) as with a distinct copy of x as its
+// operand.
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -27,14 +28,19 @@ const char* const kValues[] = {"0",
                                "1000000000000000000000000000007"};
 const int kRadices[] = {256, 10};
 
-// `v` as a canonical number of radix `radix`.
-void set_value(numero& n, const mpz_class& v, int radix) {
+// The canonical digits of |v| in radix `radix`, head first: the single digit 0 for zero.
+std::vector<int> canonical_digits(const mpz_class& v, int radix) {
     mpz_class m = abs(v);
     std::vector<int> digits;
     do {
         digits.push_back(static_cast<int>(mpz_tdiv_q_ui(m.get_mpz_t(), m.get_mpz_t(), radix)));
     } while (m != 0);
-    fill(n, digits, v < 0 ? -1 : 1);
+    return digits;
+}
+
+// `v` as a canonical number of radix `radix`.
+void set_value(numero& n, const mpz_class& v, int radix) {
+    fill(n, canonical_digits(v, radix), v < 0 ? -1 : 1);
 }
 
 mpz_class value_of(numero& n) {
@@ -109,6 +115,7 @@ TEST(Aliasing, AnOperandThatIsTheReceiverActsAsACopy) {
                 op.apply(x, &x);
                 op.apply(y, &operand);
                 EXPECT_EQ(value_of(x), op.expected(v));
+                EXPECT_EQ(shape_of(x).digits, canonical_digits(op.expected(v), radix));
                 EXPECT_EQ(shape_of(x), shape_of(y));
             }
         }

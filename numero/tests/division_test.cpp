@@ -74,8 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
         division_case{256, 65536, 256, 256, 1, 0, 1},
         division_case{256, INT32_MIN, -1, INT32_MIN, 1, 0, -1},
         division_case{256, INT32_MAX, 65537, 32767, 1, 32768, 1},
-        division_case{100, 123456789, 1234, 100046, 1, 25, 1},
-        division_case{256, 0, 5, 0, 1, 0, 1}));
+        division_case{100, 123456789, 1234, 100046, 1, 25, 1}, division_case{256, 0, 5, 0, 1, 0, 1},
+        // Divisors whose digits hold runs of zeros, which a borrow has to cross
+        // (by Python's divmod on the magnitudes).
+        division_case{10, 1000000, 1003, 997, 1, 9, 1}, division_case{2, 1000, 9, 111, 1, 1, 1},
+        division_case{10, 1000000000, 1001001, 999, 1, 1, 1},
+        division_case{256, -2147483647, 16777219, 127, -1, 16776834, -1}));
 
 // A zero divisor: the quotient is zero with the product of the signs; the
 // remainder is the dividend, sign included.

@@ -10,6 +10,7 @@ namespace {
 
 std::uint64_t allocation_count = 0;
 std::uint64_t release_count = 0;
+std::uint64_t byte_count = 0;  // the sizes of all allocations made
 std::size_t latest_size = 0;
 std::uint64_t fail_countdown = 0;  // the allocation at which it reaches 0 fails
 bool environment_read = false;
@@ -18,9 +19,10 @@ const char* stats_path = nullptr;
 void write_stats() {
     std::FILE* file = std::fopen(stats_path, "w");
     if (!file) return;
-    std::fprintf(file, "allocations %llu releases %llu\n",
+    std::fprintf(file, "allocations %llu releases %llu bytes %llu\n",
                  static_cast<unsigned long long>(allocation_count),
-                 static_cast<unsigned long long>(release_count));
+                 static_cast<unsigned long long>(release_count),
+                 static_cast<unsigned long long>(byte_count));
     std::fclose(file);
 }
 
@@ -41,6 +43,7 @@ void* heap_alloc(std::size_t size) {
     ++allocation_count;
     latest_size = size;
     if (fail_countdown != 0 && --fail_countdown == 0) return nullptr;
+    byte_count += size;
     return std::malloc(size);
 }
 
@@ -60,6 +63,10 @@ std::uint64_t releases() {
     return release_count;
 }
 
+std::uint64_t bytes() {
+    return byte_count;
+}
+
 std::size_t last_size() {
     return latest_size;
 }
@@ -73,6 +80,7 @@ void reset() {
     if (!environment_read) read_environment();
     allocation_count = 0;
     release_count = 0;
+    byte_count = 0;
     fail_countdown = 0;
 }
 

@@ -9,7 +9,8 @@
 // without a line of code: NUMERO_FAIL_ALLOC=k in the environment (read at the
 // first allocation; 1 is the first allocation of the process). With
 // NUMERO_ALLOC_STATS=<file> the totals are written to that file at exit, as
-// "allocations N releases M\n", so a sweep knows how many points there are.
+// "allocations N releases M bytes B\n", so a sweep knows how many points there
+// are and a test can hold the work of a whole run.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,10 @@ namespace failing_heap {
 std::uint64_t allocations();
 std::uint64_t releases();
 
+// The bytes asked for by the allocations made (not by one that failed), since
+// the start or the last reset().
+std::uint64_t bytes();
+
 // The size asked for by the latest allocation (0 before the first).
 std::size_t last_size();
 
@@ -28,7 +33,7 @@ std::size_t last_size();
 // Overrides NUMERO_FAIL_ALLOC.
 void fail_at(std::uint64_t k);
 
-// Zeroes both counters and cancels a planned failure.
+// Zeroes the counters and cancels a planned failure.
 void reset();
 
 }  // namespace failing_heap

@@ -1,14 +1,17 @@
 // Differential tests with GMP as the oracle: random operands in several radices,
-// every operation checked for value, sign (also the sign of a zero) and digits.
+// every operation checked for value, sign (also the sign of a zero) and digits,
+// and multiplication for the blocks it allocates.
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "numero/numero.h"
+#include "numero/tests/failing_heap.h"
 #include "numero/tests/probe.h"
 
 namespace {
@@ -78,6 +81,18 @@ int expected_vetsi(const shape& a, const shape& b) {
     return a.sign * (m > 0 ? 1 : m < 0 ? -1 : 0);
 }
 
+// The blocks krat allocates for a x b (n and m digits): the accumulator gains a
+// digit (a block and its list node) for each of the n + m - 1 columns the rows
+// reach, and one more for a last carry, as many as the product has digits
+// unless an operand is 0; the final copy then gives the receiver the digits it
+// lacks.
+std::uint64_t krat_allocations(const shape& a, const shape& b, const mpz_class& product) {
+    const std::uint64_t n = a.digits.size();
+    const std::uint64_t columns =
+        std::max<std::uint64_t>(n + b.digits.size() - 1, digits_of(product, a.radix).size());
+    return 2 * columns + 2 * (columns - n);
+}
+
 std::int32_t low_32_bits(const mpz_class& v) {
     mpz_class r;
     mpz_fdiv_r_2exp(r.get_mpz_t(), v.get_mpz_t(), 32);
@@ -107,8 +122,10 @@ TEST(Gmp, PlusMinusKratVetsiOutResert) {
             ASSERT_EQ(shape_of(x), canonical(va - vb, radix)) << "minus";
             x.delall();
             make(x, a);
+            failing_heap::reset();
             x.krat(&y);
             ASSERT_EQ(shape_of(x), signed_as(va * vb, a.sign * b.sign, radix)) << "krat";
+            ASSERT_EQ(failing_heap::allocations(), krat_allocations(a, b, va * vb));
             x.delall();
             make(x, a);
             ASSERT_EQ(x.vetsi(&y), expected_vetsi(a, b));

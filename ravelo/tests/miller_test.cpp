@@ -92,7 +92,8 @@ struct TrialCase {
 const TrialCase kTrials[] = {
     // 2^80 + 13, prime: b = 2, m = 2^78 + 3; base 100 gives p - 1 at once.
     {"Prime2To80Plus13", "1208925819614629174706189", 0, 1, 2, 82, 0},
-    // 2^80 + 1 = 257 * 4278255361 * ...: b = 80, m = 1. Base 1024 (r = 3059) reaches
+    // 2^80 + 1 = 65537 * 414721 * 44479210368001 (by GMP): b = 80, m = 1. Base 1024 (r = 3059)
+    // reaches
     // p - 1 after three squarings (2^10 -> 2^20 -> 2^40 -> 2^80 = -1); base 100 never does.
     {"Base1024Passes2To80Plus1", "1208925819614629174706177", 3059, 1, 80, 1, 3},
     {"Base100Fails2To80Plus1", "1208925819614629174706177", 0, 0, 80, 1, 79},
@@ -103,6 +104,14 @@ const TrialCase kTrials[] = {
     {"Base100Passes4567", "4567", 0, 1, 1, 40, 0},
     {"Base4566Passes4567", "4567", 32767, 1, 1, 40, 0},  // base 4566 = p - 1
     {"Base2333Passes4567", "4567", 16384, 1, 1, 40, 0},
+    // 561 = 3 * 11 * 17: p - 1 = 35 * 2^4, b = 4, 35 = 100011b (6 + 2 + 1 dots). r = 427
+    // draws 427 * 461 / 32768 + 100 = 106; 106^35 = 472, 472^2 = 67, 67^2 = 1: a square
+    // of 1 before p - 1 after two squarings, composite.
+    {"SquareOf1BeforePMinus1For561", "561", 427, 0, 4, 9, 2},
+    // 125: p - 1 = 31 * 2^2, b = 2, 31 = 11111b (5 + 4 + 3 + 2 + 1 dots). r = 0 draws
+    // the base 100, and 100^31 = 0 (5^3 divides 100^2): a residue of 0 is no pass; one
+    // squaring gives 0 again, and j reaches b.
+    {"ZeroResidueFails125", "125", 0, 0, 2, 15, 1},
 };
 
 void PrintTo(const TrialCase& c, std::ostream* os) {

@@ -1,13 +1,16 @@
 // ravelo end to end in an emulated 80 x 25 terminal: whole runs with the clock
-// standing still (every trial draws the base 5374, see
+// standing still (every trial of a run draws the same base, see
 // console/tests/pinned_generator.h), and the start of the program as shipped.
 // The file faults, the signals and the run without a terminal are in
 // reliability/fault_test.cpp.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
+#include <ostream>
 #include <string>
 
+#include "console/tests/pinned_generator.h"
 #include "termtest/expected.h"
 #include "termtest/terminal.h"
 
@@ -64,37 +67,63 @@ TEST(RaveloStart, ShippedProgramNarratesTheFirstCandidates) {
     EXPECT_TRUE(r.line_mode());
 }
 
-// The whole range: the heading, the first candidates' narration and the two primes.
-TEST(RaveloRun, FullRange) {
+struct ClockCase {
+    const char* name;
+    std::int64_t second;  // the clock stands here; its low 16 bits seed the generator
+    const char* primes;   // "prime3.txt": the numbers the run reports prime
+};
+
+// The bases by glibc's rand after srand(second & 0xFFFF). The primes 2^80 + 13
+// and 2^80 + 85 (Miller-Rabin in Python, 13 bases) pass for every base; of the
+// composites, 2^80 + 1 = 65537 * 414721 * 44479210368001 passes every trial
+// with the base 1024 alone, and the others fail their first trial for every base.
+const ClockCase kClocks[] = {
+    {"StandingSecondBase5374", pinned_generator::kStandingSecond, expected::kRaveloPrimes},
+    {"Seed7000Base1024", 7000,
+     "1208925819614629174706177\n1208925819614629174706189\n1208925819614629174706261\n"},
+    {"Seed5496Base100", 5496, expected::kRaveloPrimes},
+    {"Seed2597Base9999", 2597, expected::kRaveloPrimes},
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os) {
+    *os << "the clock at " << c.second;
+}
+
+class RaveloRun : public testing::TestWithParam<ClockCase> {};
+
+// The whole range, byte for byte: the narration against the one built from
+// the rules of the range search with GMP, and the file.
+TEST_P(RaveloRun, FullRange) {
+    const ClockCase& c = GetParam();
+    const expected::RaveloRun run =
+        expected::ravelo_run(static_cast<std::uint16_t>(c.second & 0xFFFF));
+    ASSERT_EQ(run.primes, c.primes);  // the expectation agrees with Python
     ScratchDir dir;
     Options options;
     options.workdir = dir.path();
+    options.clock_second = c.second;
     const Result r = termtest::run(kProgram, options);
     ASSERT_TRUE(r.exited()) << r.screen();
     EXPECT_EQ(r.exit_code(), 0);
-    EXPECT_EQ(termtest::read_file(dir.file("prime3.txt")), expected::kRaveloPrimes);
     if (termtest::under_wine()) {
-        // The last candidate's verdict ends the screen; what has scrolled away
-        // is in no byte stream, as Wine redraws its console on the terminal.
+        // The Windows C library's rand draws other bases, none of them 1024
+        // for the standing second; what has scrolled away is in no byte
+        // stream, as Wine redraws its console on the terminal.
+        if (c.second != pinned_generator::kStandingSecond)
+            GTEST_SKIP() << "the Windows C library's rand draws other bases";
+        EXPECT_EQ(termtest::read_file(dir.file("prime3.txt")), expected::kRaveloPrimes);
         EXPECT_NE(r.screen().find("cislo 1208925819614629174706275 neni prvocislo"),
                   std::string::npos)
             << r.screen();
         GTEST_SKIP() << "the narration from the first candidate on has scrolled off the screen";
     }
-    const std::string body = body_after_heading(r);
-    EXPECT_TRUE(body.starts_with(narration_start())) << body.substr(0, 400);
-    // The base 5374 rejects 2^80 + 1 (only 1024 would let it pass).
-    EXPECT_NE(body.find("cislo 1208925819614629174706177 neni prvocislo\n"), std::string::npos);
-    EXPECT_NE(body.find("!!cislo 1208925819614629174706189 je prvocislo\n"), std::string::npos);
-    EXPECT_NE(body.find("!!cislo 1208925819614629174706261 je prvocislo\n"), std::string::npos);
-    // The last candidate is 2^80 + 99, divisible by 5 (2^80 = 1 mod 5): three
-    // divisions. 2^80 + 100 is not tested.
-    EXPECT_TRUE(
-        body.ends_with("\nprobiha deleni malymi prvocisly\n...\n"
-                       "cislo 1208925819614629174706275 neni prvocislo\n"))
-        << body.substr(body.size() > 200 ? body.size() - 200 : 0);
+    EXPECT_EQ(termtest::read_file(dir.file("prime3.txt")), c.primes);
+    EXPECT_TRUE(expected::same_text(termtest::console_text(r.output), run.console));
     EXPECT_TRUE(r.line_mode());
 }
+
+INSTANTIATE_TEST_SUITE_P(Clocks, RaveloRun, testing::ValuesIn(kClocks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A key waiting from the start ends the run at the first passing trial: the
 // first trial of 2^80 + 13, after the verdict on 2^80 + 12 and before any

@@ -199,19 +199,23 @@ TEST(Terminal, NoTerminalTimeoutKills) {
     EXPECT_EQ(result.term_signal(), SIGKILL);
 }
 
-// The test heap's variables come from the options alone, never from the
+// The seams' variables come from the options alone, never from the
 // environment of the tests.
-TEST(Terminal, TestHeapVariablesComeFromTheOptionsOnly) {
+TEST(Terminal, SeamVariablesComeFromTheOptionsOnly) {
     const std::string script =
-        "echo \"[${NUMERO_FAIL_ALLOC-unset}] [${NUMERO_ALLOC_STATS-unset}]\"";
+        "echo \"[${NUMERO_FAIL_ALLOC-unset}] [${NUMERO_ALLOC_STATS-unset}] "
+        "[${PINNED_CLOCK_SECOND-unset}]\"";
     setenv("NUMERO_FAIL_ALLOC", "99", 1);
+    setenv("PINNED_CLOCK_SECOND", "5", 1);
     termtest::Options options;
     options.no_terminal = true;
-    EXPECT_EQ(shell(script, options).output, "[unset] [unset]\n");
+    EXPECT_EQ(shell(script, options).output, "[unset] [unset] [unset]\n");
     options.fail_allocation = 17;
     options.allocation_stats = "/tmp/stats";
-    EXPECT_EQ(shell(script, options).output, "[17] [/tmp/stats]\n");
+    options.clock_second = 7000;
+    EXPECT_EQ(shell(script, options).output, "[17] [/tmp/stats] [7000]\n");
     unsetenv("NUMERO_FAIL_ALLOC");
+    unsetenv("PINNED_CLOCK_SECOND");
 }
 
 // A started program runs on in its folder while the test goes on, and is

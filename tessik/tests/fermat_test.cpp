@@ -10,6 +10,7 @@
 
 #include "termtest/decimal_text.h"
 #include "termtest/expected.h"
+#include "tessik/tests/counted_multiplications.h"
 
 namespace {
 
@@ -67,6 +68,18 @@ TEST(Ferm, KnownResidues) {
     for (const FermCase& c : cases)
         EXPECT_EQ(ferm_value(c.a, c.p), c.expected)
             << c.a << "^" << c.p - 1 << " mod " << c.p << " (" << c.source << ")";
+}
+
+// The work of one power, 2^498 mod 499: one pass per set bit of 498 =
+// 111110010b (2^8, 2^7, 2^6, 2^5, 2^4, 2^1), the pass for 2^e squaring e times
+// before its one product into the result: 8 + 7 + 6 + 5 + 4 + 1 = 31 squarings
+// and 6 products (by hand). Without doubling it would take 498 products.
+TEST(Ferm, MultiplicationsOfOnePower) {
+    Number out(7), a(2), p(499);
+    counted_multiplications::reset();
+    ferm(&out.n, &a.n, &p.n);
+    EXPECT_EQ(counted_multiplications::count(), 37u);
+    EXPECT_EQ(out.n.resert(), 1);  // 499 is prime
 }
 
 TEST(Ferm, AgreesWithGmpInSeveralRadices) {
