@@ -146,6 +146,46 @@ TEST_P(UnprivilegedFileFault, ReadOnlyFolderGetsNoFile) {
     EXPECT_NE(access(dir.file(writer.file).c_str(), F_OK), 0);
 }
 
+// Memory that runs out while the output file is being opened: `ulimit -v`
+// stepped by 8 KiB from where the program cannot even load to where it runs
+// through. In the limits where the open fails (no memory for the file's
+// stream), the run ends with that report and status 1, and an existing file is
+// left as it was. Native only, and not in the sanitizer tree, whose runtime
+// needs far more address space than these limits.
+class OutOfMemoryAtOpen : public ::testing::TestWithParam<Program> {};
+
+TEST_P(OutOfMemoryAtOpen, ExistingFileLeftAsItWas) {
+    if (termtest::under_wine()) GTEST_SKIP() << "ulimit -v is a POSIX shell's";
+    if (SUITE_SANITIZED) GTEST_SKIP() << "the sanitizers' runtime needs more address space";
+    const Program& writer = GetParam();
+    const std::string refused = std::string("Chyba otevreni souboru ") + writer.file + ": ";
+    int refusals = 0;
+    for (int kib = 4096; kib <= 65536; kib += 8) {
+        termtest::ScratchDir dir;
+        ASSERT_TRUE(write_file(dir.file(writer.file), "7\n"));
+        termtest::Options options;
+        options.workdir = dir.path();
+        options.no_terminal = true;
+        options.timeout_seconds = 60;
+        const termtest::Result r = termtest::run(
+            "/bin/sh", options,
+            {"-c", "ulimit -v " + std::to_string(kib) + "; exec \"$0\"", writer.path});
+        ASSERT_FALSE(r.timed_out);
+        if (r.exit_code() == 0) break;  // enough memory from here on
+        if (r.errors.starts_with(refused)) {
+            ++refusals;
+            EXPECT_EQ(r.exit_code(), 1) << kib << " KiB";
+            EXPECT_EQ(read_file(dir.file(writer.file)), "7\n") << kib << " KiB: not left as it was";
+        }
+    }
+    EXPECT_GT(refusals, 0) << "no limit made the open fail";
+}
+
+// tessik and ravelo: skelda, whose table is static, loads and runs through at
+// one and the same limit.
+INSTANTIATE_TEST_SUITE_P(Writers, OutOfMemoryAtOpen, ::testing::Values(kTessik, kRavelo),
+                         program_name);
+
 // The last steps of a file, made to fail through the console's faulty calls:
 // its close (EIO, as from a network file system or a failing disk, when the
 // data are lost), or skelda's last write, which the final flush makes, and
