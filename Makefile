@@ -3,20 +3,21 @@
 # (scripts/install-deps): as root it installs them, otherwise it names them.
 PROGRAMS := quenby lumbra skelda mordan tessik ravelo
 # The package sets of `make test`: its own, the package check's, the fuzzers',
-# the Windows tree's.
-TEST_SETS := test package package-check fuzz windows
+# the Windows tree's, the page's.
+TEST_SETS := test package package-check fuzz windows web
 # JOBS=N caps the parallel jobs of the builds and of the tests.
 JOBS_FLAG := $(if $(JOBS),-j $(JOBS))
 DEPS := bash scripts/install-deps
 
 .PHONY: all build run install uninstall package test test-release test-sanitize test-package \
-	fuzz fuzz-smoke bench clean windows test-tree test-windows \
-	deps-build deps-test deps-package deps-package-check deps-fuzz deps-bench deps-windows deps-all-tests
+	fuzz fuzz-smoke bench clean windows test-tree test-windows web serve-web test-web \
+	deps-build deps-test deps-package deps-package-check deps-fuzz deps-bench deps-windows deps-web \
+	deps-all-tests
 # One rule at a time, in the order written: packages before anything is built.
 .NOTPARALLEL:
 all: build
 
-deps-build deps-test deps-package deps-package-check deps-fuzz deps-bench deps-windows: deps-%:
+deps-build deps-test deps-package deps-package-check deps-fuzz deps-bench deps-windows deps-web: deps-%:
 	@$(DEPS) $*
 
 # Everything `make test` runs, checked at once.
@@ -51,7 +52,8 @@ package: deps-package build
 	@umask 022 && cmake --build --preset release --target package $(JOBS_FLAG)
 
 test: deps-all-tests
-	@$(MAKE) --no-print-directory test-release test-sanitize test-package test-windows fuzz-smoke
+	@$(MAKE) --no-print-directory test-release test-sanitize test-package test-windows test-web \
+		fuzz-smoke
 
 # The optimised tree with every test (build/test).
 test-tree: deps-test
@@ -84,6 +86,22 @@ windows: deps-windows
 test-windows: test-tree windows
 	@bash scripts/wine-tests
 
+# The six programs as WebAssembly in a page (build/web/page), by Debian's
+# Emscripten, whose JavaScript tools want Debian's Node.js modules.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web: deps-web
+	@$(WEB_ENV) cmake --preset web >/dev/null
+	@$(WEB_ENV) cmake --build --preset web $(JOBS_FLAG)
+
+# The page on http://127.0.0.1:$(PORT)/ until interrupted.
+PORT ?= 8000
+serve-web: web
+	@python3 web/serve.py build/web/page $(PORT)
+
+# The page in headless Chromium against the native programs' screens and files.
+test-web: test-tree web
+	@bash web/tests/run-page-tests
+
 # Differential fuzzing of the library (clang, libFuzzer) for a bounded time.
 FUZZ_SECONDS ?= 600
 fuzz: deps-fuzz
@@ -93,9 +111,10 @@ fuzz-smoke: deps-fuzz
 	@bash fuzz/run-fuzz 45
 
 # The library's hot operations and every program's full run, into bench/RESULTS.md.
-bench: deps-bench build
+bench: deps-bench build web
 	@cmake --build --preset release --target bench_tools $(JOBS_FLAG)
 	@bash bench/run
+	@bash web/tests/run-page-tests --bench
 
 clean:
 	rm -rf build run

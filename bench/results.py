@@ -254,6 +254,9 @@ def main():
     if compare:
         parts += ["## Library operations: before → after (Google Benchmark compare.py)", "",
                   "```", compare.strip(), "```", ""]
+    browser = read(now, "web.md")  # web/tests/run-page-tests --bench
+    if browser:
+        parts += [browser.strip(), ""]
     parts += [section(now, "After (latest run)"), section(before, "Before (baseline)")]
     sys.stdout.write("\n".join(parts).rstrip() + "\n")
 

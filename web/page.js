@@ -1,0 +1,133 @@
+// The page: six buttons, each running one program of the suite (built to
+// WebAssembly, one ES module and one .wasm each) on an 80 x 25 terminal drawn
+// by xterm.js. A run clears the terminal, runs the program, shows its exit
+// status, and offers the files it wrote for download, byte for byte.
+//
+// A key typed into the terminal during a run is the console's "a key is
+// waiting" from then on: never read, never echoed. Test option (the browser
+// tests only): ?clock=SECONDS stands the programs' calendar clock still.
+
+// The upper half of code page 852, the console's: 0x80 ... 0xFF.
+const kCodePage852 =
+  '\u00c7\u00fc\u00e9\u00e2\u00e4\u016f\u0107\u00e7\u0142\u00eb\u0150\u0151\u00ee\u0179\u00c4\u0106' +
+  '\u00c9\u0139\u013a\u00f4\u00f6\u013d\u013e\u015a\u015b\u00d6\u00dc\u0164\u0165\u0141\u00d7\u010d' +
+  '\u00e1\u00ed\u00f3\u00fa\u0104\u0105\u017d\u017e\u0118\u0119\u00ac\u017a\u010c\u015f\u00ab\u00bb' +
+  '\u2591\u2592\u2593\u2502\u2524\u00c1\u00c2\u011a\u015e\u2563\u2551\u2557\u255d\u017b\u017c\u2510' +
+  '\u2514\u2534\u252c\u251c\u2500\u253c\u0102\u0103\u255a\u2554\u2569\u2566\u2560\u2550\u256c\u00a4' +
+  '\u0111\u0110\u010e\u00cb\u010f\u0147\u00cd\u00ce\u011b\u2518\u250c\u2588\u2584\u0162\u016e\u2580' +
+  '\u00d3\u00df\u00d4\u0143\u0144\u0148\u0160\u0161\u0154\u00da\u0155\u0170\u00fd\u00dd\u0163\u00b4' +
+  '\u00ad\u02dd\u02db\u02c7\u02d8\u00a7\u00f7\u00b8\u00b0\u00a8\u02d9\u0171\u0158\u0159\u25a0\u00a0';
+
+// The terminal's text of `bytes`: ASCII as it is, the upper half as code page 852.
+function decode(bytes) {
+  let text = '';
+  for (const byte of bytes) text += byte < 0x80 ? String.fromCharCode(byte) : kCodePage852[byte - 0x80];
+  return text;
+}
+
+const term = new Terminal({ cols: 80, rows: 25, convertEol: true, scrollback: 1000 });
+term.open(document.getElementById('terminal'));
+window.term = term;  // the browser tests read the screen through its buffer
+window.terminalText = decode;  // and try its decoding
+
+const status = document.getElementById('status');
+const downloads = document.getElementById('downloads');
+const buttons = [...document.querySelectorAll('button[data-program]')];
+const pinnedClock = new URLSearchParams(location.search).get('clock');
+let running = false;
+let keyPressed = false;
+
+term.onData(() => {
+  if (running) keyPressed = true;
+});
+
+// The module option that instantiates `name`.wasm with the C library's
+// calendar clock (its import `time`) standing still at `seconds`; `module` is
+// the module's object, whose HEAP32 is its memory.
+function clockStandingAt(name, seconds, module) {
+  return (imports, receive) => {
+    imports.env.time = (at) => {
+      if (at) module.HEAP32[at >> 2] = seconds;
+      return seconds;
+    };
+    WebAssembly.instantiateStreaming(fetch(name + '.wasm'), imports).then((result) => {
+      receive(result.instance);
+    });
+    return {};
+  };
+}
+
+// Runs main() of `module` to its end; its exit status.
+async function runMain(module) {
+  try {
+    return await module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
+  } catch (e) {
+    if (e && e.name === 'ExitStatus') return e.status;
+    throw e;
+  }
+}
+
+// A link that downloads `bytes` as the file `name`.
+function downloadLink(name, bytes) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  link.download = name;
+  link.textContent = name + ' (' + bytes.length + ' bytes)';
+  return link;
+}
+
+// Offers every file the program left in its folder.
+function offerFiles(fs) {
+  const folder = fs.cwd();
+  for (const name of fs.readdir(folder)) {
+    const path = folder + '/' + name;
+    if (name === '.' || name === '..' || !fs.isFile(fs.stat(path).mode)) continue;
+    downloads.append(downloadLink(name, fs.readFile(path)), ' ');
+  }
+}
+
+// Runs the program `name` on the cleared terminal, then shows how it ended.
+async function run(name) {
+  if (running) return;
+  running = true;
+  keyPressed = false;
+  for (const button of buttons) button.disabled = true;
+  downloads.textContent = '';
+  status.textContent = name + ' is running';
+  status.dataset.state = 'running';
+  status.dataset.runs = String(Number(status.dataset.runs || 0) + 1);
+  term.reset();
+  term.focus();
+  try {
+    const started = performance.now();
+    const { default: create } = await import('./' + name + '.js');
+    const options = {
+      noInitialRun: true,
+      terminalWrite: (bytes) => term.write(decode(bytes)),
+      keyWaiting: () => keyPressed,
+    };
+    if (pinnedClock !== null) {
+      options.instantiateWasm = clockStandingAt(name, Number(pinnedClock), options);
+    }
+    const module = await create(options);
+    const code = await runMain(module);
+    module.showConsole();
+    await new Promise((done) => term.write('', done));
+    status.dataset.seconds = ((performance.now() - started) / 1000).toFixed(3);
+    offerFiles(module.FS);
+    status.textContent = name + ' ended with exit status ' + code;
+    status.dataset.exitStatus = String(code);
+    status.dataset.state = 'ended';
+  } catch (error) {
+    status.textContent = name + ' failed: ' + error;
+    status.dataset.state = 'failed';
+    throw error;
+  } finally {
+    running = false;
+    for (const button of buttons) button.disabled = false;
+  }
+}
+
+for (const button of buttons) button.addEventListener('click', () => run(button.dataset.program));
+status.textContent = 'ready';
+status.dataset.state = 'ready';
