@@ -15,7 +15,8 @@ namespace console {
 
 // Prepares standard output before the first output: unbuffered when it is a
 // terminal, fully buffered otherwise. A closed standard descriptor (0, 1 or 2)
-// is opened on /dev/null, so that no file the program opens can take its place.
+// is opened on the null device, so that no file the program opens can take its
+// place; standard output read-only, so that its output counts as undelivered.
 // Every program calls it first.
 void start();
 
@@ -65,9 +66,10 @@ OpenResult open_exclusive(const char* name, std::FILE** file);
 // Primitive. The system's reason, in ASCII, why the last `open_exclusive` failed.
 const char* failure_reason();
 
-// Primitive. After a failed write: closes `f`, then cuts the file `name` back to
+// Primitive. After a failed write: closes `f`, cutting the file `name` back to
 // just after its last line end (a regular file only, still under the lock);
-// false when it could not be cut.
+// false when it could not be cut. On POSIX the cut is made on the descriptor
+// the file was written through, at the end of the last whole line written.
 bool close_cut_back(std::FILE* f, const char* name);
 
 // Opens the output file `name` as `open_exclusive` does; null after one line on
@@ -75,8 +77,8 @@ bool close_cut_back(std::FILE* f, const char* name);
 std::FILE* open_output(const char* name);
 
 // Ends the writing of `name` after a failed write on `f`: cuts the file back to
-// its whole lines, closes it and reports the failure on standard error. Returns
-// the exit status to end with, 1.
+// its whole lines, closes it and reports the failure on standard error, and a
+// second line when the cut failed. Returns the exit status to end with, 1.
 int output_failed(std::FILE* f, const char* name);
 
 // Closes the output file at the end of a run: 0, or as `output_failed` when

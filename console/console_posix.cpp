@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "console/posix_calls.h"
 
 namespace console {
 namespace {
@@ -37,6 +39,8 @@ bool plain_terminal = false;                  // TERM=dumb: no control sequences
 // on the same terminal may have cleared the flags before, and restores them
 // itself.
 volatile sig_atomic_t key_mode_on = 0;
+// Set by the restore at exit: from then on nothing enters single-key mode again.
+volatile sig_atomic_t modes_final = 0;
 tcflag_t cleared_flags = 0;
 bool set_vmin = false;
 bool set_vtime = false;
@@ -120,7 +124,7 @@ bool in_foreground(int fd) {
 // Async-signal-safe; outside a handler, call it with the signals held.
 void enter_key_modes() {
     const int fd = terminal;
-    if (!in_foreground(fd)) return;
+    if (modes_final || !in_foreground(fd)) return;
     struct termios modes {};
     if (tcgetattr(fd, &modes) != 0) return;
     const tcflag_t cleared = modes.c_lflag & key_flags;
@@ -131,7 +135,7 @@ void enter_key_modes() {
         modes.c_cc[VMIN] = 1;
         modes.c_cc[VTIME] = 0;
         // TCSANOW: a key already typed must stay in the input queue.
-        if (tcsetattr(fd, TCSANOW, &modes) != 0) return;
+        if (posix::set_modes(fd, &modes) != 0) return;
     }
     if (key_mode_on) return;
     cleared_flags = cleared;
@@ -155,14 +159,15 @@ void restore_modes() {
     modes.c_lflag |= cleared_flags;
     if (set_vmin) modes.c_cc[VMIN] = saved_vmin;
     if (set_vtime) modes.c_cc[VTIME] = saved_vtime;
-    tcsetattr(fd, TCSANOW, &modes);
+    posix::set_modes(fd, &modes);
 }
 
-// A hung-up or failing console: no console from now on.
+// A hung-up or failing console: no console from now on. What single-key mode
+// changed is undone first, for a terminal that is still there.
 void drop_console() {
     const SignalsHeld held;
     const int fd = terminal;
-    key_mode_on = 0;
+    restore_modes();
     terminal = no_console;
     if (fd >= 0) close(fd);
 }
@@ -171,7 +176,7 @@ void drop_console() {
 // terminal fails.
 bool write_console(const char* text, std::size_t length) {
     while (length > 0) {
-        const ssize_t written = write(terminal, text, length);
+        const ssize_t written = posix::write_terminal(terminal, text, length);
         if (written < 0) {
             if (errno == EINTR) continue;
             drop_console();
@@ -191,8 +196,11 @@ void send_control(const char* sequence) {
     write_console(sequence, std::strlen(sequence));
 }
 
+// The last restore: a signal still pending when the signals are let go again
+// (a SIGCONT, say) finds the modes final and leaves them as they are.
 void restore_at_exit() {
     const SignalsHeld held;
+    modes_final = 1;
     restore_modes();
 }
 
@@ -204,7 +212,7 @@ bool take_signal(int sig, void (*handler)(int)) {
     if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) return false;
     struct sigaction action {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    action.sa_mask = handled_signals();  // no handler interrupts another
     action.sa_flags = SA_RESTART;
     return sigaction(sig, &action, nullptr) == 0;
 }
@@ -213,7 +221,7 @@ bool take_signal(int sig, void (*handler)(int)) {
 void set_action(int sig, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    action.sa_mask = handled_signals();  // no handler interrupts another
     action.sa_flags = SA_RESTART;
     sigaction(sig, &action, nullptr);
 }
@@ -242,11 +250,13 @@ void on_stop(int sig) {
     const int saved_errno = errno;
     restore_modes();
     set_action(sig, SIG_DFL);
+    // Raised while still held, so that one sent meanwhile merges with it: one stop.
+    raise(sig);
     sigset_t stop_set;
     sigemptyset(&stop_set);
     sigaddset(&stop_set, sig);
-    sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);
-    raise(sig);
+    sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);  // the stop, until continued
+    sigprocmask(SIG_BLOCK, &stop_set, nullptr);    // held again until the handler ends
     set_action(sig, on_stop);
     enter_key_modes();
     errno = saved_errno;
@@ -272,40 +282,125 @@ OpenResult open_failed(int fd, int error) {
     return OpenResult::failed;
 }
 
-// Cuts the regular file open on `fd`, which is `name`, back to just after its
-// last "\n"; reads it through a descriptor of its own.
-bool cut_to_last_line(int fd, const char* name) {
-    struct stat written {
-    }, seen{};
-    if (fstat(fd, &written) != 0) return false;
-    if (!S_ISREG(written.st_mode)) return true;  // a device or a pipe keeps nothing
-    const int reader = open(name, O_RDONLY | O_CLOEXEC);
-    if (reader < 0) return false;
-    bool same =
-        fstat(reader, &seen) == 0 && seen.st_dev == written.st_dev && seen.st_ino == written.st_ino;
-    off_t end = written.st_size;
-    off_t keep = 0;
-    char block[4096];
-    while (same && end > 0 && keep == 0) {
-        const off_t start = end > static_cast<off_t>(sizeof block) ? end - sizeof block : 0;
-        const auto wanted = static_cast<std::size_t>(end - start);
-        same = pread(reader, block, wanted, start) == static_cast<ssize_t>(wanted);
-        for (std::size_t i = wanted; same && i > 0 && keep == 0; --i) {
-            if (block[i - 1] == '\n') keep = start + static_cast<off_t>(i);
-        }
-        end = start;
+// ---- Output files ----------------------------------------------------------
+//
+// An output file is written through a stdio stream on functions of this file
+// (fopencookie), so that the back end sees what reaches the file: it knows
+// where the last whole line written ends, cuts the file back there on the
+// descriptor it writes through (no reopening, no second descriptor), and takes
+// a reader gone from a pipe for a failed write, not for SIGPIPE.
+
+// One open output file: a program has one, a test a few at once.
+struct OutputFile {
+    std::FILE* stream = nullptr;  // null: the slot is free
+    int fd = -1;
+    bool regular = false;     // a regular file: locked, emptied, cut back
+    off_t written = 0;        // bytes the file has received
+    off_t line_end = 0;       // just after the last "\n" among them
+    bool cut_wanted = false;  // cut back to line_end when closing
+    bool cut_done = false;    // ... and that succeeded
+    char buffer[BUFSIZ];      // the stream's buffer, there before the file is emptied
+};
+
+OutputFile output_files[4];
+
+// A free slot, or null.
+OutputFile* free_output_file() {
+    for (OutputFile& out : output_files) {
+        if (out.stream == nullptr) return &out;
     }
-    close(reader);
-    return same && (keep == written.st_size || ftruncate(fd, keep) == 0);
+    return nullptr;
+}
+
+// The slot of the stream `f`, or null.
+OutputFile* output_file_of(std::FILE* f) {
+    for (OutputFile& out : output_files) {
+        if (out.stream == f) return &out;
+    }
+    return nullptr;
+}
+
+// write_file, for a pipe or a device: a reader gone gives EPIPE alone. The
+// SIGPIPE that the write raises is held, then taken back unless one was
+// pending already.
+ssize_t write_without_sigpipe(int fd, const char* data, std::size_t size) {
+    sigset_t pipe_set, previous, pending;
+    sigemptyset(&pipe_set);
+    sigaddset(&pipe_set, SIGPIPE);
+    sigprocmask(SIG_BLOCK, &pipe_set, &previous);
+    sigpending(&pending);
+    const ssize_t written = posix::write_file(fd, data, size);
+    const int error = errno;
+    if (written < 0 && error == EPIPE && !sigismember(&pending, SIGPIPE)) {
+        const struct timespec at_once {};
+        sigtimedwait(&pipe_set, nullptr, &at_once);
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
+    return written;
+}
+
+// The stream's write: all of `data`, or as much as the file took (the stream
+// then has its error flag). Notes where the last whole line written ends.
+ssize_t write_output(void* cookie, const char* data, std::size_t size) {
+    auto* out = static_cast<OutputFile*>(cookie);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = out->regular ? posix::write_file(out->fd, data + done, size - done)
+                                       : write_without_sigpipe(out->fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t i = n; i > 0; --i) {
+            if (data[done + static_cast<std::size_t>(i) - 1] == '\n') {
+                out->line_end = out->written + i;
+                break;
+            }
+        }
+        out->written += n;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// The stream's close, after its last write: the cut back, if wanted, then the
+// close; -1 when the close fails. Frees the slot.
+int close_output_file(void* cookie) {
+    auto* out = static_cast<OutputFile*>(cookie);
+    if (out->cut_wanted) {
+        out->cut_done = !out->regular || out->line_end == out->written ||
+                        posix::cut_file(out->fd, out->line_end) == 0;
+    }
+    const int closed = posix::close_file(out->fd);
+    out->stream = nullptr;
+    return closed;
+}
+
+// Under a file size limit a write past it fails (EFBIG) and takes the
+// programs' error path, instead of SIGXFSZ ending them: the signal is then
+// ignored, unless it is not at its default (an inherited SIG_IGN stays, and so
+// does anyone's handler). The programs start no other program, so the ignore
+// reaches no one else.
+void ignore_file_size_signal() {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+    struct sigaction old {};
+    if (sigaction(SIGXFSZ, nullptr, &old) != 0) return;
+    if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) return;
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace
 
 void start() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        // The lower descriptors are open by now, so /dev/null takes this one.
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) open("/dev/null", O_RDWR);
+        // The lower descriptors are open by now, so /dev/null takes this one;
+        // for standard output read-only, so that every write to it fails and
+        // the run ends as when its output could not be delivered.
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            open("/dev/null", fd == STDOUT_FILENO ? O_RDONLY : O_RDWR);
+        }
     }
+    ignore_file_size_signal();
     if (isatty(STDOUT_FILENO)) {
         std::setvbuf(stdout, nullptr, _IONBF, 0);
     } else {
@@ -367,6 +462,8 @@ bool key_waiting() {
 
 OpenResult open_exclusive(const char* name, std::FILE** file) {
     *file = nullptr;
+    OutputFile* out = free_output_file();
+    if (out == nullptr) return open_failed(-1, EMFILE);
     int fd;
     do {
         fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);  // not emptied yet
@@ -376,16 +473,28 @@ OpenResult open_exclusive(const char* name, std::FILE** file) {
     if (fstat(fd, &status) != 0) return open_failed(fd, errno);
     // Only a regular file is locked and emptied: a device or a pipe in its place
     // (/dev/null, say, for every copy) has nothing to empty and nothing to spoil.
-    if (S_ISREG(status.st_mode)) {
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-            close(fd);
-            return OpenResult::in_use;
-        }
-        // A file system without locks is written as before, unlocked.
-        if (ftruncate(fd, 0) != 0) return open_failed(fd, errno);
+    // A file system without locks is written as before, unlocked.
+    const bool regular = S_ISREG(status.st_mode);
+    if (regular && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        close(fd);
+        return OpenResult::in_use;
     }
-    *file = fdopen(fd, "w");
-    if (*file == nullptr) return open_failed(fd, errno);
+    // The stream and its buffer come before the emptying: when they cannot be
+    // had (no memory), the file is left as it was.
+    *out = OutputFile{};
+    out->fd = fd;
+    out->regular = regular;
+    const cookie_io_functions_t functions{nullptr, write_output, nullptr, close_output_file};
+    std::FILE* f = fopencookie(out, "w", functions);
+    if (f == nullptr) return open_failed(fd, errno);
+    out->stream = f;
+    std::setvbuf(f, out->buffer, _IOFBF, sizeof out->buffer);
+    if (regular && ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        std::fclose(f);  // closes fd
+        return open_failed(-1, error);
+    }
+    *file = f;
     return OpenResult::opened;
 }
 
@@ -393,13 +502,15 @@ const char* failure_reason() {
     return std::strerror(open_error);
 }
 
-bool close_cut_back(std::FILE* f, const char* name) {
-    const int fd = dup(fileno(f));  // keeps the file and its lock while f closes
-    std::fclose(f);
-    if (fd < 0) return false;
-    const bool cut = cut_to_last_line(fd, name);
-    close(fd);
-    return cut;
+bool close_cut_back(std::FILE* f, const char* /*name*/) {
+    OutputFile* out = output_file_of(f);
+    if (out == nullptr) {
+        std::fclose(f);
+        return false;
+    }
+    out->cut_wanted = true;
+    std::fclose(f);  // what is still buffered may reach the file first
+    return out->cut_done;
 }
 
 }  // namespace console

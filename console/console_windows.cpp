@@ -172,7 +172,7 @@ bool closed_descriptor(int fd) {
 void start() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (!closed_descriptor(fd)) continue;
-        const int null_fd = _open("NUL", _O_RDWR);
+        const int null_fd = _open("NUL", fd == 1 ? _O_RDONLY : _O_RDWR);
         if (null_fd >= 0 && null_fd != fd) {
             _dup2(null_fd, fd);
             _close(null_fd);

@@ -25,8 +25,9 @@ std::FILE* open_output(const char* name) {
 }
 
 int output_failed(std::FILE* f, const char* name) {
-    close_cut_back(f, name);
+    const bool cut = close_cut_back(f, name);
     std::fprintf(stderr, "Chyba zapisu do souboru %s\n", name);
+    if (!cut) std::fprintf(stderr, "Chyba zkraceni souboru %s na cele radky\n", name);
     return 1;
 }
 

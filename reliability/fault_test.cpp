@@ -1,6 +1,7 @@
 // Faults around whole programs, in a real terminal: an output file that cannot
-// be written, standard output closed or full, Ctrl-C and SIGTERM in the middle
-// of a run, and no controlling terminal at all.
+// be written, flushed or closed, standard output closed or full, a terminal
+// that fails, Ctrl-C and SIGTERM in the middle of a run, and no controlling
+// terminal at all.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,9 +23,12 @@ using reliability::kLumbra;
 using reliability::kMordan;
 using reliability::kQuenby;
 using reliability::kRavelo;
+using reliability::kRaveloFaulty;
 using reliability::kRaveloFull;
 using reliability::kSkelda;
+using reliability::kSkeldaFaulty;
 using reliability::kTessik;
+using reliability::kTessikFaulty;
 using reliability::Program;
 using reliability::program_name;
 using termtest::console_text;
@@ -142,6 +146,111 @@ TEST_P(UnprivilegedFileFault, ReadOnlyFolderGetsNoFile) {
     EXPECT_NE(access(dir.file(writer.file).c_str(), F_OK), 0);
 }
 
+// Memory that runs out while the output file is being opened: `ulimit -v`
+// stepped by 8 KiB from where the program cannot even load to where it runs
+// through. In the limits where the open fails (no memory for the file's
+// stream), the run ends with that report and status 1, and an existing file is
+// left as it was. Native only, and not in the sanitizer tree, whose runtime
+// needs far more address space than these limits.
+class OutOfMemoryAtOpen : public ::testing::TestWithParam<Program> {};
+
+TEST_P(OutOfMemoryAtOpen, ExistingFileLeftAsItWas) {
+    if (termtest::under_wine()) GTEST_SKIP() << "ulimit -v is a POSIX shell's";
+    if (SUITE_SANITIZED) GTEST_SKIP() << "the sanitizers' runtime needs more address space";
+    const Program& writer = GetParam();
+    const std::string refused = std::string("Chyba otevreni souboru ") + writer.file + ": ";
+    int refusals = 0;
+    for (int kib = 4096; kib <= 65536; kib += 8) {
+        termtest::ScratchDir dir;
+        ASSERT_TRUE(write_file(dir.file(writer.file), "7\n"));
+        termtest::Options options;
+        options.workdir = dir.path();
+        options.no_terminal = true;
+        options.timeout_seconds = 60;
+        const termtest::Result r = termtest::run(
+            "/bin/sh", options,
+            {"-c", "ulimit -v " + std::to_string(kib) + "; exec \"$0\"", writer.path});
+        ASSERT_FALSE(r.timed_out);
+        if (r.exit_code() == 0) break;  // enough memory from here on
+        if (r.errors.starts_with(refused)) {
+            ++refusals;
+            EXPECT_EQ(r.exit_code(), 1) << kib << " KiB";
+            EXPECT_EQ(read_file(dir.file(writer.file)), "7\n") << kib << " KiB: not left as it was";
+        }
+    }
+    EXPECT_GT(refusals, 0) << "no limit made the open fail";
+}
+
+// tessik and ravelo: skelda, whose table is static, loads and runs through at
+// one and the same limit.
+INSTANTIATE_TEST_SUITE_P(Writers, OutOfMemoryAtOpen, ::testing::Values(kTessik, kRavelo),
+                         program_name);
+
+// The last steps of a file, made to fail through the console's faulty calls:
+// its close (EIO, as from a network file system or a failing disk, when the
+// data are lost), or skelda's last write, which the final flush makes, and
+// the cut back after it. Each is a failed write of the file: its message (and
+// one more when the cut fails too), then status 1.
+struct LastStep {
+    const char* name;
+    Program writer;
+    const char* faults;                    // CONSOLE_FAULTS; 5 is EIO
+    std::vector<std::string> report;       // the lines that end the console text
+    std::size_t kept = std::string::npos;  // the file: the first bytes of the whole file
+                                           // (npos: all of it), ...
+    bool cut = true;                       // ... cut back to its whole lines
+};
+
+void PrintTo(const LastStep& step, std::ostream* os) {
+    *os << step.name;
+}
+
+class LastStepFault : public ::testing::TestWithParam<LastStep> {};
+
+TEST_P(LastStepFault, ReportedWithStatus1) {
+    const LastStep& step = GetParam();
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.timeout_seconds = 60;
+    options.env = {std::string("CONSOLE_FAULTS=") + step.faults};
+    const termtest::Result r = termtest::run(step.writer.path, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 1) << r.screen();
+    const std::vector<std::string> lines = console_lines(r);
+    ASSERT_GE(lines.size(), step.report.size()) << r.screen();
+    EXPECT_EQ(std::vector<std::string>(lines.end() - step.report.size(), lines.end()), step.report)
+        << r.screen();
+    EXPECT_TRUE(r.line_mode());
+    const std::string correct = step.writer.correct_file();
+    std::string kept = correct.substr(0, step.kept);
+    if (step.cut) kept.erase(kept.rfind('\n') + 1);
+    EXPECT_TRUE(same_text(read_file(dir.file(step.writer.file)), kept));
+}
+
+const char kSkeldaReport[] = "Chyba zapisu do souboru prime.txt";
+
+// skelda's table is 93982 bytes, written through the stream's buffer of BUFSIZ
+// (8192) bytes: 11 writes of a full buffer, then the final flush's of 3870,
+// the 12th; 90112 = 11 * 8192 bytes are in the file then, cut back to its
+// whole lines, or left so when the cut fails.
+INSTANTIATE_TEST_SUITE_P(
+    Writers, LastStepFault,
+    ::testing::Values(
+        LastStep{"skelda_Close", kSkeldaFaulty, "close@1=5", {kSkeldaReport}},
+        LastStep{
+            "tessik_Close", kTessikFaulty, "close@1=5", {"Chyba zapisu do souboru prime0.txt"}},
+        LastStep{
+            "ravelo_Close", kRaveloFaulty, "close@1=5", {"Chyba zapisu do souboru prime3.txt"}},
+        LastStep{"skelda_FinalFlush", kSkeldaFaulty, "file@12=5", {kSkeldaReport}, 90112},
+        LastStep{"skelda_FinalFlushAndCut",
+                 kSkeldaFaulty,
+                 "file@12=5 cut@1=5",
+                 {kSkeldaReport, "Chyba zkraceni souboru prime.txt na cele radky"},
+                 90112,
+                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Writers, UnprivilegedFileFault,
                          ::testing::Values(kSkelda, kTessik, kRavelo), program_name);
 
@@ -160,9 +269,9 @@ void expect_file_intact(const Program& program, const termtest::Options& options
     if (result != nullptr) *result = r;
 }
 
-// A closed standard output is taken as "no console output wanted": the run
-// ends normally, its output discarded; the terminal still gets the clear and
-// the direct text, and nothing else.
+// A closed standard output is output that cannot be delivered: the run goes
+// on to its end and writes its file whole; the terminal gets the clear and the
+// direct text, then, at the end, standard error's line, and the status is 1.
 class StandardOutputFault : public ::testing::TestWithParam<Program> {};
 
 TEST_P(StandardOutputFault, Closed) {
@@ -172,10 +281,10 @@ TEST_P(StandardOutputFault, Closed) {
     options.workdir = dir.path();
     options.stdout_closed = true;
     termtest::Result r;
-    expect_file_intact(program, options, dir, 0, &r);
+    expect_file_intact(program, options, dir, 1, &r);
     EXPECT_TRUE(r.output.starts_with("\x1b[H\x1b[2J")) << "the screen cleared first";
     const std::string direct = program.direct_text != nullptr ? program.direct_text() : "";
-    EXPECT_TRUE(same_text(console_text(r.output), direct));
+    EXPECT_TRUE(same_text(console_text(r.output), direct + "Chyba zapisu na standardni vystup\n"));
 }
 
 // Console output that cannot be delivered is not a success: status 1 and one
@@ -199,7 +308,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, StandardOutputFault,
 // the file: skelda's console calls flush standard output (its first line would
 // land at the top of "prime.txt"), a whole ravelo run fills the stream's buffer
 // once. The console layer keeps descriptors 0 ... 2 open so that this cannot
-// happen. ravelo_full takes a while: labelled slow.
+// happen (and the run ends with status 1, its output undelivered). ravelo_full
+// takes a while: labelled slow.
 class FileInPlaceOfStandardOutput : public ::testing::TestWithParam<Program> {};
 
 TEST_P(FileInPlaceOfStandardOutput, FileStaysCorrect) {
@@ -207,11 +317,54 @@ TEST_P(FileInPlaceOfStandardOutput, FileStaysCorrect) {
     termtest::Options options;
     options.workdir = dir.path();
     options.stdout_closed = true;
-    expect_file_intact(GetParam(), options, dir, 0);
+    expect_file_intact(GetParam(), options, dir, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FileInPlaceOfStandardOutput,
                          ::testing::Values(kSkelda, kRaveloFull), program_name);
+
+// The terminal fails for good (EIO from the console's faulty calls, as once it
+// is gone while a hang-up is ignored) from the write given on: the console is
+// dropped, as after a hang-up: no control sequence follows, the direct text
+// goes to standard output, and the run goes on to its end with its whole file
+// and status 0. skelda's 2nd console write is the cursor's move after the
+// clear; tessik's first and only one is the clear. Bounded to 20 s: a writer
+// that retried for ever would spin.
+struct FailingTerminal {
+    Program program;
+    const char* faults;
+};
+
+void PrintTo(const FailingTerminal& c, std::ostream* os) {
+    *os << c.program.name;
+}
+
+class TerminalWriteFails : public ::testing::TestWithParam<FailingTerminal> {};
+
+TEST_P(TerminalWriteFails, ConsoleDroppedRunCompletes) {
+    const FailingTerminal& c = GetParam();
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.timeout_seconds = 20;
+    options.env = {std::string("CONSOLE_FAULTS=") + c.faults};
+    termtest::Result r;
+    expect_file_intact(c.program, options, dir, 0, &r);
+    const std::string cleared = "\x1b[H\x1b[2J";
+    const std::size_t clear = r.output.find(cleared);
+    const std::size_t after = clear == std::string::npos ? 0 : clear + cleared.size();
+    EXPECT_EQ(r.output.find('\x1b', after), std::string::npos)
+        << "a control sequence after the failure";
+    if (c.program.direct_text != nullptr) {
+        EXPECT_NE(console_text(r.output).find(c.program.direct_text()), std::string::npos)
+            << "the direct text on standard output";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TerminalWriteFails,
+                         ::testing::Values(FailingTerminal{kSkeldaFaulty, "terminal@2+=5"},
+                                           FailingTerminal{kTessikFaulty, "terminal@1+=5"}),
+                         [](const auto& info) { return std::string(info.param.program.name); });
 
 // A stop in the middle of a run: killed by that signal, the terminal back in
 // line mode, the file holding whole lines that begin the correct list.

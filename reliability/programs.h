@@ -62,6 +62,16 @@ inline const Program kRavelo{"ravelo",
                              ravelo_short_primes,
                              "!!cislo 1208925819614629174706189 je prvocislo",
                              nullptr};
+// The three on the console's faulty calls (console/tests/faulty_calls.cpp),
+// ravelo over the short range: what CONSOLE_FAULTS plants happens at its call.
+inline const Program kSkeldaFaulty{"skelda",          SKELDA_FAULTY_PATH,
+                                   kSkelda.file,      kSkelda.correct_file,
+                                   kSkelda.last_line, kSkelda.direct_text};
+inline const Program kTessikFaulty{
+    "tessik", TESSIK_FAULTY_PATH, kTessik.file, kTessik.correct_file, kTessik.last_line, nullptr};
+inline const Program kRaveloFaulty{
+    "ravelo", RAVELO_FAULTY_PATH, kRavelo.file, kRavelo.correct_file, kRavelo.last_line, nullptr};
+
 // The whole range with the clock standing still: with the real clock, a run in
 // one of the 6 seconds of 65536 that draw the base 1024 finds 2^80 + 1 too.
 inline const Program kRaveloFull{

@@ -14,12 +14,12 @@
 namespace termtest::detail {
 namespace {
 
-// No file grows past `bytes`, and a write past it fails instead of ending the
-// program by SIGXFSZ.
-void limit_file_size(std::uint64_t bytes) {
+// No file grows past `bytes`; with SIGXFSZ ignored (`ignored`), a write past it
+// fails instead of ending the program by that signal.
+void limit_file_size(std::uint64_t bytes, bool ignored) {
     const struct rlimit limit { bytes, bytes };
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) child_fail("setrlimit");
-    signal(SIGXFSZ, SIG_IGN);
+    if (ignored) signal(SIGXFSZ, SIG_IGN);
 }
 
 // Opens the program while still root, gives up root for nobody's user and
@@ -67,7 +67,9 @@ void reset_signals() {
         close(fd);
     }
     if (options.stdout_closed) close(STDOUT_FILENO);
-    if (options.file_size_limit != 0) limit_file_size(options.file_size_limit);
+    if (options.file_size_limit != 0) {
+        limit_file_size(options.file_size_limit, !options.file_size_signal_default);
+    }
     if (options.unprivileged) exec_unprivileged(launch);
     execve(launch.argv[0], launch.argv.data(), launch.envp.data());
     child_fail("exec");

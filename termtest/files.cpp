@@ -1,5 +1,4 @@
-// The files of a test: a scratch folder, and a file's whole content (under
-// Wine, read as the Windows programs write text).
+// A file's whole content (under Wine, read as the Windows programs write text).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,19 +21,6 @@ std::string windows_text(const std::string& text) {
 }
 
 }  // namespace
-
-ScratchDir::ScratchDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/termtest-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 std::optional<std::string> read_file(const std::string& path) {
     std::FILE* in = std::fopen(path.c_str(), "rb");

@@ -51,6 +51,8 @@ struct Options {
                                         // limit), as after `ulimit -f`, with SIGXFSZ
                                         // ignored: a write past it fails (EFBIG) after
                                         // writing what still fits
+    bool file_size_signal_default = false;  // with file_size_limit: SIGXFSZ left at its
+                                            // default, as after a plain `ulimit -f`
     bool unprivileged = false;          // run as the user nobody when the test runs as root, so
                                         // that file permissions count (the program is opened
                                         // while still root)

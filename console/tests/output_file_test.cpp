@@ -10,25 +10,42 @@
 #include <string>
 
 #include "console/console.h"
+#ifdef _WIN32
+#include <process.h>
+#else
+#include "console/tests/faulty_calls.h"
+#include "termtest/terminal.h"
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder for one test, removed with its files at the end.
+// A fresh folder for one test, removed with its files at the end: termtest's
+// scratch folder on POSIX, where test trees run side by side; under Wine, where
+// one tree's tests run one at a time, a folder named after the test and the
+// process.
 class OutputFile : public ::testing::Test {
   protected:
     void SetUp() override {
+#ifdef _WIN32
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() / (std::string("output_file_test-") + test->name());
+        folder_ = fs::temp_directory_path() / (std::string("output_file_test-") + test->name() +
+                                               "-" + std::to_string(_getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
+#else
+        folder_ = scratch_.path();
+        ASSERT_FALSE(scratch_.path().empty()) << "no scratch folder";
+#endif
         name_ = (folder_ / "prime.txt").string();
     }
+#ifdef _WIN32
     void TearDown() override {
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
+#endif
 
     // The file's text as a text-mode reader sees it (CRLF read as "\n" on Windows).
     std::string text() const {
@@ -36,8 +53,13 @@ class OutputFile : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
     }
 
-    void write_text(const char* content) const { std::ofstream(name_) << content; }
+    void write_text(const char* content) const {
+        std::ofstream(name_) << content;
+    }
 
+#ifndef _WIN32
+    termtest::ScratchDir scratch_;
+#endif
     fs::path folder_;
     std::string name_;
 };
@@ -81,5 +103,23 @@ TEST_F(OutputFile, FailedOpenHasAReasonOnOneLineOfAscii) {
     EXPECT_FALSE(reason.empty());
     for (const char c : reason) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << reason;
 }
+
+#ifndef _WIN32
+// A close that fails (EIO from the faulty calls) after a whole write: the
+// file's message on standard error and status 1, the file as written.
+TEST_F(OutputFile, FailedCloseIsReportedWithStatus1) {
+    std::FILE* f = console::open_output(name_.c_str());
+    ASSERT_NE(f, nullptr);
+    std::fputs("1\n", f);
+    faulty_calls::plant("close@1=5");
+    ::testing::internal::CaptureStderr();
+    const int status = console::close_output(f, name_.c_str());
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    faulty_calls::plant("");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(errors, "Chyba zapisu do souboru " + name_ + "\n");
+    EXPECT_EQ(text(), "1\n");
+}
+#endif
 
 }  // namespace

@@ -1,0 +1,155 @@
+// The POSIX back end's system calls for the test builds, linked in place of
+// console/posix_calls.cpp: each is the real call, unless CONSOLE_FAULTS plants a
+// fault at one of its calls. CONSOLE_FAULTS is a list of entries separated by
+// spaces, each "CALL@N" or "CALL@N+" (the Nth call of CALL, counted from 1, or
+// the Nth and every later one), then what happens there:
+//   "<SIG"  the signal number SIG is raised just before the real call,
+//   ">SIG"  ... just after it,
+//   "=ERR"  the call fails with the errno ERR (a close closes all the same).
+// CALL is one of modes (tcsetattr), terminal (a write to the console), file (a
+// write to an output file), cut (ftruncate) and close. For example
+// "modes@1>20 modes@2<18": SIGTSTP right after the first change of modes,
+// SIGCONT right before the second.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/posix_calls.h"
+#include "console/tests/faulty_calls.h"
+
+namespace {
+
+enum Call { modes, terminal, file, cut, close_call, calls };
+constexpr const char* call_names[calls] = {"modes", "terminal", "file", "cut", "close"};
+
+struct Fault {
+    Call call;
+    long first;    // the first call it falls on
+    bool onwards;  // and every later one
+    char what;     // '<', '>' or '='
+    int value;     // the signal or the errno
+};
+
+Fault faults[8];
+int fault_count = 0;
+volatile sig_atomic_t counts[calls] = {};  // the calls made so far, each kind
+
+// Plants the faults of `text`, in place of any before, and counts the calls
+// afresh; a malformed list ends the program, so that a test cannot pass with
+// its fault unplanted.
+void plant_faults(const char* text) {
+    fault_count = 0;
+    for (auto& count : counts) count = 0;
+    char name[16];
+    Fault f{};
+    int used = 0;
+    while (std::sscanf(text, " %15[a-z]@%ld%n", name, &f.first, &used) == 2) {
+        text += used;
+        f.onwards = *text == '+';
+        if (f.onwards) ++text;
+        int call = 0;
+        while (call < calls && std::strcmp(name, call_names[call]) != 0) ++call;
+        if (call == calls || fault_count == 8 ||
+            std::sscanf(text, "%c%d%n", &f.what, &f.value, &used) != 2 ||
+            std::strchr("<>=", f.what) == nullptr) {
+            break;
+        }
+        text += used;
+        f.call = static_cast<Call>(call);
+        faults[fault_count++] = f;
+        used = 0;
+    }
+    while (*text == ' ') ++text;
+    if (*text != '\0') {
+        std::fprintf(stderr, "faulty_calls: cannot read CONSOLE_FAULTS at \"%s\"\n", text);
+        std::_Exit(125);
+    }
+}
+
+// CONSOLE_FAULTS, before main.
+__attribute__((constructor)) void read_faults() {
+    const char* text = std::getenv("CONSOLE_FAULTS");
+    if (text != nullptr) plant_faults(text);
+}
+
+// The fault planted at call number `n` of `call` with `what`, or null.
+const Fault* fault_at(Call call, long n, char what) {
+    for (int i = 0; i < fault_count; ++i) {
+        const Fault& f = faults[i];
+        if (f.call == call && f.what == what && (n == f.first || (f.onwards && n > f.first)))
+            return &f;
+    }
+    return nullptr;
+}
+
+// Counts one call of `call`; raises the signal planted before it. Returns its number.
+long before(Call call) {
+    const long n = counts[call] + 1;
+    counts[call] = static_cast<sig_atomic_t>(n);
+    if (const Fault* f = fault_at(call, n, '<')) raise(f->value);
+    return n;
+}
+
+// Raises the signal planted after call `n`; returns `result`, or -1 with the
+// planted errno.
+template <typename T>
+T after(Call call, long n, T result) {
+    if (const Fault* f = fault_at(call, n, '>')) raise(f->value);
+    if (const Fault* f = fault_at(call, n, '=')) {
+        errno = f->value;
+        return -1;
+    }
+    return result;
+}
+
+// True when call `n` of `call` is to fail (the real call is then not made,
+// except for a close).
+bool fails(Call call, long n) {
+    return fault_at(call, n, '=') != nullptr;
+}
+
+}  // namespace
+
+namespace faulty_calls {
+
+void plant(const char* faults) {
+    plant_faults(faults);
+}
+
+}  // namespace faulty_calls
+
+namespace console::posix {
+
+int set_modes(int fd, const struct termios* m) {
+    const int saved_errno = errno;
+    const long n = before(modes);
+    errno = saved_errno;
+    const int result = fails(modes, n) ? 0 : tcsetattr(fd, TCSANOW, m);
+    return after(modes, n, result);
+}
+
+ssize_t write_terminal(int fd, const void* data, std::size_t size) {
+    const long n = before(terminal);
+    return after(terminal, n, fails(terminal, n) ? ssize_t{0} : write(fd, data, size));
+}
+
+ssize_t write_file(int fd, const void* data, std::size_t size) {
+    const long n = before(file);
+    return after(file, n, fails(file, n) ? ssize_t{0} : write(fd, data, size));
+}
+
+int cut_file(int fd, off_t length) {
+    const long n = before(cut);
+    return after(cut, n, fails(cut, n) ? 0 : ftruncate(fd, length));
+}
+
+int close_file(int fd) {
+    const long n = before(close_call);
+    return after(close_call, n, close(fd));
+}
+
+}  // namespace console::posix
