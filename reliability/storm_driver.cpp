@@ -3,10 +3,10 @@
 //   storm_driver PERIOD_US SIG[,SIG...] PROGRAM [ARG...]
 // it starts PROGRAM in a process group of its own and gives it the terminal, as
 // a shell with job control does for a foreground job (so that a stop really
-// stops it), then sends the signals in turn, at random intervals of 0 to 2 *
-// PERIOD_US microseconds (PERIOD_US on average), until the program ends. Ends with the program's exit status, or 128 + the
-// signal that ended it; 124 when the program had not ended within 20 s (it is
-// then killed).
+// stops it), then sends the signals in turn, at random intervals of 0 to
+// 2 * PERIOD_US microseconds (PERIOD_US on average), until the program ends.
+// Ends with the program's exit status, or 128 + the signal that ended it; 124
+// when the program had not ended within 20 s (it is then killed).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>

@@ -47,15 +47,15 @@ struct Options {
                               // Should the program stop, it is killed and the run ends
                               // with status 125, saying so on the terminal. signal_after
                               // then reaches the waiting parent, not the program
-    std::uint64_t file_size_limit = 0;  // no file may grow past this many bytes (0: no
-                                        // limit), as after `ulimit -f`, with SIGXFSZ
-                                        // ignored: a write past it fails (EFBIG) after
-                                        // writing what still fits
+    std::uint64_t file_size_limit = 0;      // no file may grow past this many bytes (0: no
+                                            // limit), as after `ulimit -f`, with SIGXFSZ
+                                            // ignored: a write past it fails (EFBIG) after
+                                            // writing what still fits
     bool file_size_signal_default = false;  // with file_size_limit: SIGXFSZ left at its
                                             // default, as after a plain `ulimit -f`
-    bool unprivileged = false;          // run as the user nobody when the test runs as root, so
-                                        // that file permissions count (the program is opened
-                                        // while still root)
+    bool unprivileged = false;              // run as the user nobody when the test runs as root, so
+                                            // that file permissions count (the program is opened
+                                            // while still root)
     // For a program linked with the test heap (numero/tests/failing_heap.h):
     std::uint64_t fail_allocation = 0;  // this allocation fails (1: the first; 0: none)
     std::string allocation_stats;       // the heap's totals are written to this file
