@@ -19,6 +19,7 @@
 namespace {
 
 using expected::same_text;
+using reliability::faulty_run;
 using reliability::kLumbra;
 using reliability::kMordan;
 using reliability::kQuenby;
@@ -210,11 +211,7 @@ class LastStepFault : public ::testing::TestWithParam<LastStep> {};
 TEST_P(LastStepFault, ReportedWithStatus1) {
     const LastStep& step = GetParam();
     termtest::ScratchDir dir;
-    termtest::Options options;
-    options.workdir = dir.path();
-    options.timeout_seconds = 60;
-    options.env = {std::string("CONSOLE_FAULTS=") + step.faults};
-    const termtest::Result r = termtest::run(step.writer.path, options);
+    const termtest::Result r = termtest::run(step.writer.path, faulty_run(dir, step.faults, 60));
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 1) << r.screen();
     const std::vector<std::string> lines = console_lines(r);
@@ -344,10 +341,7 @@ class TerminalWriteFails : public ::testing::TestWithParam<FailingTerminal> {};
 TEST_P(TerminalWriteFails, ConsoleDroppedRunCompletes) {
     const FailingTerminal& c = GetParam();
     termtest::ScratchDir dir;
-    termtest::Options options;
-    options.workdir = dir.path();
-    options.timeout_seconds = 20;
-    options.env = {std::string("CONSOLE_FAULTS=") + c.faults};
+    const termtest::Options options = faulty_run(dir, c.faults, 20);
     termtest::Result r;
     expect_file_intact(c.program, options, dir, 0, &r);
     const std::string cleared = "\x1b[H\x1b[2J";

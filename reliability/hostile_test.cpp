@@ -31,6 +31,7 @@
 namespace {
 
 using expected::same_text;
+using reliability::faulty_run;
 using reliability::kRavelo;
 using reliability::kRaveloFaulty;
 using reliability::kSkelda;
@@ -417,11 +418,8 @@ class SignalInsideModeChange : public ::testing::TestWithParam<PlacedRun> {};
 TEST_P(SignalInsideModeChange, ModesBackAndTheDocumentedStatus) {
     const PlacedRun& run = GetParam();
     termtest::ScratchDir dir;
-    termtest::Options options;
-    options.workdir = dir.path();
-    options.timeout_seconds = 60;
-    options.env = {"CONSOLE_FAULTS=" + run.placement.faults};
-    const termtest::Result r = termtest::run(run.program.path, options);
+    const termtest::Result r =
+        termtest::run(run.program.path, faulty_run(dir, run.placement.faults, 60));
     ASSERT_FALSE(r.timed_out);
     EXPECT_TRUE(r.line_mode()) << "the terminal left in single-key mode";
     if (run.placement.ending != 0) {

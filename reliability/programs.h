@@ -8,6 +8,7 @@
 #include <string>
 
 #include "termtest/expected.h"
+#include "termtest/terminal.h"
 
 namespace reliability {
 
@@ -71,6 +72,18 @@ inline const Program kTessikFaulty{
     "tessik", TESSIK_FAULTY_PATH, kTessik.file, kTessik.correct_file, kTessik.last_line, nullptr};
 inline const Program kRaveloFaulty{
     "ravelo", RAVELO_FAULTY_PATH, kRavelo.file, kRavelo.correct_file, kRavelo.last_line, nullptr};
+
+// A run in the terminal, in the scratch folder `dir`, of a program on the
+// faulty calls that plant `faults` (written as CONSOLE_FAULTS is), killed
+// after `seconds`.
+inline termtest::Options faulty_run(const termtest::ScratchDir& dir, const std::string& faults,
+                                    int seconds) {
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.timeout_seconds = seconds;
+    options.env = {"CONSOLE_FAULTS=" + faults};
+    return options;
+}
 
 // The whole range with the clock standing still: with the real clock, a run in
 // one of the 6 seconds of 65536 that draw the base 1024 finds 2^80 + 1 too.
