@@ -49,8 +49,8 @@ run-%: build
 	@bash scripts/run-suite $*
 
 # `make install` puts the programs, pages and notes under PREFIX, staged under
-# DESTDIR when it is given; `make uninstall` (with the same DESTDIR) removes exactly the files the last
-# install wrote (build/release/install_manifest.txt).
+# DESTDIR when it is given; `make uninstall` (with the same DESTDIR) removes
+# exactly the files the last install wrote (build/release/install_manifest.txt).
 PREFIX ?= /usr/local
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
