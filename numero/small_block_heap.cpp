@@ -18,7 +18,7 @@ void* small_block_heap::carve(block_size& s) {
     }
     void* block = s.fresh;
     s.fresh += s.bytes;
-    ++blocks_out_;
+    ++carved_;
     return block;
 }
 
@@ -51,5 +51,13 @@ void small_block_heap::give_back_all() {
         s.newest = s.newest_bytes = 0;
     }
     table_ = nullptr;
-    chunk_count_ = table_room_ = blocks_out_ = 0;
+    chunk_count_ = table_room_ = carved_ = 0;
+}
+
+std::size_t small_block_heap::blocks_out() const {
+    std::size_t out = carved_;
+    for (const block_size& s : sizes_) {
+        for (const link* l = s.free; l != nullptr; l = l->next) --out;
+    }
+    return out;
 }

@@ -38,7 +38,6 @@ class small_block_heap {
         if (s.free != nullptr) {
             link* block = s.free;
             s.free = block->next;
-            ++blocks_out_;
             return block;
         }
         return carve(s);
@@ -52,7 +51,6 @@ class small_block_heap {
         auto* l = static_cast<link*>(block);
         l->next = s->free;
         s->free = l;
-        --blocks_out_;
         return true;
     }
 
@@ -60,8 +58,8 @@ class small_block_heap {
     // of the heap's use, when no block of it is still in use.
     void give_back_all();
 
-    // The blocks handed out and not released.
-    std::size_t blocks_out() const { return blocks_out_; }
+    // The blocks handed out and not released (counted along the free lists).
+    std::size_t blocks_out() const;
 
     // The chunks taken from the source and not given back.
     std::size_t chunks() const { return chunk_count_; }
@@ -122,5 +120,5 @@ class small_block_heap {
     chunk* table_ = nullptr;  // the chunks in address order, from the source
     std::size_t chunk_count_ = 0;
     std::size_t table_room_ = 0;
-    std::size_t blocks_out_ = 0;
+    std::size_t carved_ = 0;  // the blocks ever carved from chunks
 };
