@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Times whole programs in turn: each round runs every program once, in the order
 given, so that a change in the machine's load falls on all of them alike; then
-prints each one's median and best wall time, and its median against the first
-program's.
+prints each one's median and best wall time, its median against the first
+program's, and the median of its round-by-round ratios to the first program
+(each ratio taken within one round, under one load).
 
 Usage: python3 bench/in_turn.py [--cpu N] [--rounds R] NAME=PATH ...
 
@@ -35,11 +36,15 @@ def main():
                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL, check=True)
                     times[name].append(time.perf_counter() - start)
-    first = statistics.median(times[programs[0][0]])
-    print(f"{'program':<16} {'median':>9} {'best':>9} {'against ' + programs[0][0]:>16}")
+    base = times[programs[0][0]]
+    first = statistics.median(base)
+    print(f"{'program':<16} {'median':>9} {'best':>9} {'medians':>9} {'in rounds':>10}")
     for name, _ in programs:
         median = statistics.median(times[name])
-        print(f"{name:<16} {median:9.4f} {min(times[name]):9.4f} {median / first:15.3f}x")
+        paired = statistics.median(t / b for t, b in zip(times[name], base))
+        print(f"{name:<16} {median:9.4f} {min(times[name]):9.4f} {median / first:8.3f}x "
+              f"{paired:9.3f}x")
+    print(f"(ratios against {programs[0][0]}; {args.rounds} rounds, CPU {args.cpu or 'any'})")
     return 0
 
 
