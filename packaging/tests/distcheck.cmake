@@ -31,6 +31,7 @@ function(step what)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "distcheck: ${what} failed (${status}):\n${said}")
   endif()
+  set(said "${said}" PARENT_SCOPE)
 endfunction()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE=${SOURCE} -DNAME=${NAME}
@@ -49,6 +50,8 @@ step("configure" ${CMAKE_COMMAND} -S ${tree} -B ${WORK}/build -DBUILD_TESTING=ON
 step("build" ${CMAKE_COMMAND} --build ${WORK}/build --parallel ${jobs})
 step("quick tests" ${CMAKE_CTEST_COMMAND} --test-dir ${WORK}/build -j ${jobs}
   --output-on-failure -LE "^(slow|package|cross|windows|web)$")
+string(REGEX MATCH "[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+" tally "${said}")
+message(STATUS "distcheck: ${tally}")
 step("make install" make -C ${WORK}/build install DESTDIR=${WORK}/stage)
 file(GLOB_RECURSE installed LIST_DIRECTORIES false ${WORK}/stage/*)
 list(LENGTH installed count)
