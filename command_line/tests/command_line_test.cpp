@@ -64,6 +64,17 @@ const Case kCases[] = {
     {{"a\nb\\"}, "a\\x0ab\\\\"},             // escaped, so that the line stays one line
 };
 
+// Standard output or error as the program meant it: a Windows program's text
+// mode writes "\r\n" for each line end.
+std::string as_written(const std::string& text) {
+    if (!termtest::under_wine()) return text;
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); i++) {
+        if (text.compare(i, 2, "\r\n") != 0) plain += text[i];
+    }
+    return plain;
+}
+
 struct Stamp {
     std::string text;
     struct timespec modified {};
@@ -136,14 +147,14 @@ TEST(CommandLine, HelpVersionAndRefusalsTouchNoFile) {
             if (c.refused) {
                 EXPECT_EQ(r.exit_code(), 2);
                 EXPECT_EQ(r.output, "");
-                EXPECT_EQ(r.errors, refusal(p, c.refused));
+                EXPECT_EQ(as_written(r.errors), refusal(p, c.refused));
             } else {
                 EXPECT_EQ(r.exit_code(), 0);
                 EXPECT_EQ(r.errors, "");
                 if (c.args[0] == "--help") {
-                    expect_help(p, r.output);
+                    expect_help(p, as_written(r.output));
                 } else {
-                    EXPECT_EQ(r.output, version_text(p));
+                    EXPECT_EQ(as_written(r.output), version_text(p));
                 }
             }
         }
