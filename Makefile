@@ -45,8 +45,12 @@ build: deps-build
 run: build
 	@bash scripts/run-suite $(PROGRAMS)
 
-run-%: build
+$(addprefix run-,$(PROGRAMS)): run-%: build
 	@bash scripts/run-suite $*
+
+# Any other run-NAME is an error.
+run-%:
+	$(error run-$*: there is no program $*; the programs are $(PROGRAMS))
 
 # `make install` puts the programs, pages and notes under PREFIX, staged under
 # DESTDIR when it is given, and records where and what in INSTALL_RECORD;
