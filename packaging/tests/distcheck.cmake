@@ -2,9 +2,9 @@
 # the tarball of DIR's last commit used as a packager would use it. Unpacked
 # into WORK and made read-only, configured and built outside it by plain
 # CMake (its default generator, the tests required), its quick tests run
-# (neither slow nor package, cross, windows or web), then `make install
-# DESTDIR=...` and `make uninstall DESTDIR=...` in that build, after which no
-# file is left. As root the build runs as the user nobody, for whom the
+# (neither slow nor package, cross, windows or web), then what `make install
+# DESTDIR=...` and `make uninstall DESTDIR=...` run, on that build, after
+# which nothing is left, not even a folder. As root the build runs as the user nobody, for whom the
 # read-only source is read-only indeed.
 set(jobs 4)
 if("$ENV{CMAKE_BUILD_PARALLEL_LEVEL}" MATCHES "^[1-9][0-9]*$")
@@ -52,14 +52,19 @@ step("quick tests" ${CMAKE_CTEST_COMMAND} --test-dir ${WORK}/build -j ${jobs}
   --output-on-failure -LE "^(slow|package|cross|windows|web)$")
 string(REGEX MATCH "[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+" tally "${said}")
 message(STATUS "distcheck: ${tally}")
-step("make install" make -C ${WORK}/build install DESTDIR=${WORK}/stage)
+# What `make install DESTDIR=...` and `make uninstall DESTDIR=...` run, on
+# this build: the Makefile's own tree, build/release, would be inside the
+# read-only source.
+set(record ${WORK}/build/install-record.txt)
+step("make install" env DESTDIR=${WORK}/stage bash ${tree}/scripts/install ${WORK}/build /usr/local
+  ${record})
 file(GLOB_RECURSE installed LIST_DIRECTORIES false ${WORK}/stage/*)
 list(LENGTH installed count)
 if(count LESS 14)  # 6 programs, 6 pages, the licence and the changelog
   message(FATAL_ERROR "distcheck: make install wrote ${count} files: ${installed}")
 endif()
-step("make uninstall" make -C ${WORK}/build uninstall DESTDIR=${WORK}/stage)
-file(GLOB_RECURSE left LIST_DIRECTORIES false ${WORK}/stage/*)
+step("make uninstall" env DESTDIR=${WORK}/stage bash ${tree}/scripts/uninstall ${record})
+file(GLOB_RECURSE left LIST_DIRECTORIES true ${WORK}/stage/*)
 if(left)
   message(FATAL_ERROR "distcheck: left after make uninstall: ${left}")
 endif()
