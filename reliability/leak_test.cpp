@@ -90,7 +90,8 @@ std::string quenby_console() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ValgrindRun,
-                         ::testing::Values(Checked{"mordan", MORDAN_C_HEAP_PATH, expected::mordan_lines},
+                         ::testing::Values(Checked{"mordan", MORDAN_C_HEAP_PATH,
+                                                   expected::mordan_lines},
                                            Checked{"quenby", QUENBY_PATH, quenby_console},
                                            Checked{"lumbra", LUMBRA_PATH, expected::lumbra_output}),
                          [](const auto& info) { return std::string(info.param.name); });
