@@ -15,8 +15,10 @@ namespace console {
 
 // Prepares standard output before the first output: unbuffered when it is a
 // terminal, fully buffered otherwise. A closed standard descriptor (0, 1 or 2)
-// is opened on the null device, so that no file the program opens can take its
-// place; standard output read-only, so that its output counts as undelivered.
+// is opened on the null device, standard output read-only, so that its output
+// counts as undelivered; without a null device it stays closed, and no file
+// the console opens ever takes its place. SIGXFSZ is ignored (when at its
+// default), so that a write past a file size limit fails.
 // Every program calls it first.
 void start();
 

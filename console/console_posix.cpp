@@ -9,7 +9,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -98,11 +97,24 @@ class SignalsHeld {
     sigset_t previous_;
 };
 
+// `fd`, or when it is one of the standard descriptors (0, 1 or 2: one was
+// closed, and the null device could not stand in for it), a copy above them in
+// its place, so that no file the console opens takes a standard stream's
+// output; -1 when there is no descriptor left for the copy.
+int above_standard(int fd) {
+    if (fd < 0 || fd > STDERR_FILENO) return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int error = errno;
+    close(fd);  // the standard descriptor: nothing else is open there
+    errno = error;
+    return moved;
+}
+
 // The console's descriptor, opening it on the first call; no_console when the
 // process has no controlling terminal or the terminal has gone.
 int console_fd() {
     if (terminal == not_opened) {
-        const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        const int fd = above_standard(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
         terminal = fd < 0 ? no_console : fd;
         const char* term = std::getenv("TERM");
         plain_terminal = term != nullptr && std::strcmp(term, "dumb") == 0;
@@ -204,26 +216,43 @@ void restore_at_exit() {
     restore_modes();
 }
 
-// Sets `handler` for `sig` and returns true, unless `sig` is not at its default
-// (an inherited SIG_IGN or someone else's handler is left alone).
-bool take_signal(int sig, void (*handler)(int)) {
+// The stack the ending signals' handler runs on, so that it can run when a
+// stack overflow is what raised SIGSEGV. Static: setting it up allocates
+// nothing.
+alignas(16) char handler_stack[64 * 1024];
+
+// Gives the handlers a stack of their own, unless the process has one already
+// (a sanitizer's runtime, say).
+void take_handler_stack() {
+    stack_t old{};
+    if (sigaltstack(nullptr, &old) != 0 || (old.ss_flags & SS_DISABLE) == 0) return;
+    stack_t stack{};
+    stack.ss_sp = handler_stack;
+    stack.ss_size = sizeof handler_stack;
+    sigaltstack(&stack, nullptr);
+}
+
+// True when `sig` is at its default action.
+bool at_default(int sig) {
     struct sigaction old {};
     if (sigaction(sig, nullptr, &old) != 0) return false;
-    if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) return false;
+    return (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL;
+}
+
+// Sets the action for `sig` to `handler`, with the further `flags`;
+// async-signal-safe.
+bool set_action(int sig, void (*handler)(int), int flags = 0) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_mask = handled_signals();  // no handler interrupts another
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = SA_RESTART | flags;
     return sigaction(sig, &action, nullptr) == 0;
 }
 
-// Sets the action for `sig` to `handler`; async-signal-safe.
-void set_action(int sig, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_mask = handled_signals();  // no handler interrupts another
-    action.sa_flags = SA_RESTART;
-    sigaction(sig, &action, nullptr);
+// Sets `handler` for `sig` and returns true, unless `sig` is not at its default
+// (an inherited SIG_IGN or someone else's handler is left alone).
+bool take_signal(int sig, void (*handler)(int), int flags = 0) {
+    return at_default(sig) && set_action(sig, handler, flags);
 }
 
 // Restores the modes, then lets the signal take its default action, so the
@@ -262,14 +291,16 @@ void on_stop(int sig) {
     errno = saved_errno;
 }
 
+// True when SIGCONT is this file's: single-key mode comes back as soon as the
+// program is continued. Else (SIGCONT inherited as ignored, which stays so) the
+// next look for a key takes it back.
+bool continue_taken = false;
+
 void take_signals() {
-    for (const int sig : ending_signals) take_signal(sig, on_ending_signal);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take_signal(sig, on_ending_signal);
-    // Stop and continue go together: a stopped program gives the terminal back.
-    struct sigaction cont {};
-    sigaction(SIGCONT, nullptr, &cont);
-    if (cont.sa_handler != SIG_DFL || (cont.sa_flags & SA_SIGINFO) != 0) return;
-    take_signal(SIGCONT, on_continue);
+    take_handler_stack();
+    for (const int sig : ending_signals) take_signal(sig, on_ending_signal, SA_ONSTACK);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take_signal(sig, on_ending_signal, SA_ONSTACK);
+    continue_taken = take_signal(SIGCONT, on_continue);
     for (const int sig : stop_signals) take_signal(sig, on_stop);
 }
 
@@ -375,29 +406,31 @@ int close_output_file(void* cookie) {
     return closed;
 }
 
-// Under a file size limit a write past it fails (EFBIG) and takes the
-// programs' error path, instead of SIGXFSZ ending them: the signal is then
-// ignored, unless it is not at its default (an inherited SIG_IGN stays, and so
-// does anyone's handler). The programs start no other program, so the ignore
-// reaches no one else.
+// A write past a file size limit fails (EFBIG) and takes the programs' error
+// path, instead of SIGXFSZ ending them, whether the limit was there at the
+// start or set while the program runs: the signal is ignored from the start,
+// unless it is not at its default (an inherited SIG_IGN stays, and so does
+// anyone's handler). A SIGXFSZ sent by hand is then ignored too. The programs
+// start no other program, so the ignore reaches no one else.
 void ignore_file_size_signal() {
-    struct rlimit limit {};
-    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
-    struct sigaction old {};
-    if (sigaction(SIGXFSZ, nullptr, &old) != 0) return;
-    if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) return;
-    signal(SIGXFSZ, SIG_IGN);
+    if (at_default(SIGXFSZ)) signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace
 
 void start() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        // The lower descriptors are open by now, so /dev/null takes this one;
-        // for standard output read-only, so that every write to it fails and
-        // the run ends as when its output could not be delivered.
+        // The null device stands in for a closed one; for standard output
+        // read-only, so that every write to it fails and the run ends as when
+        // its output could not be delivered. Without a null device the
+        // descriptor stays closed, which fails those writes as well, and the
+        // files the console opens keep above it.
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            open("/dev/null", fd == STDOUT_FILENO ? O_RDONLY : O_RDWR);
+            const int null = posix::open_null(fd == STDOUT_FILENO ? O_RDONLY : O_RDWR);
+            if (null >= 0 && null != fd) {
+                dup2(null, fd);  // a lower one stayed closed: not this one's place
+                close(null);
+            }
         }
     }
     ignore_file_size_signal();
@@ -442,7 +475,7 @@ bool key_waiting() {
     watch_keys();
     const int fd = console_fd();
     if (fd < 0 || !in_foreground(fd)) return false;
-    if (!key_mode_on) {
+    if (!key_mode_on || !continue_taken) {
         const SignalsHeld held;
         enter_key_modes();  // in the foreground now, without a SIGCONT seen
     }
@@ -468,6 +501,7 @@ OpenResult open_exclusive(const char* name, std::FILE** file) {
     do {
         fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);  // not emptied yet
     } while (fd < 0 && errno == EINTR);
+    fd = above_standard(fd);
     if (fd < 0) return open_failed(fd, errno);
     struct stat status {};
     if (fstat(fd, &status) != 0) return open_failed(fd, errno);

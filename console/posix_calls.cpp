@@ -2,9 +2,14 @@
 // posix_calls.h).
 #include "console/posix_calls.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace console::posix {
+
+int open_null(int flags) {
+    return open("/dev/null", flags);
+}
 
 int set_modes(int fd, const struct termios* modes) {
     return tcsetattr(fd, TCSANOW, modes);

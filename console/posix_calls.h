@@ -1,5 +1,6 @@
-// The system calls through which the POSIX back end changes the terminal's
-// modes, writes the terminal and writes, cuts and closes the output files.
+// The system calls through which the POSIX back end opens the null device in
+// place of a closed standard descriptor, changes the terminal's modes, writes
+// the terminal and writes, cuts and closes the output files.
 // They live alone in posix_calls.cpp, so that a test build can link its own in
 // their place (console/tests/faulty_calls.cpp) and make one of them fail or
 // raise a signal at a chosen call. Each is the call it names, nothing more.
@@ -11,6 +12,9 @@
 #include <cstddef>
 
 namespace console::posix {
+
+// open("/dev/null", flags).
+int open_null(int flags);
 
 // tcsetattr(fd, TCSANOW, modes). Async-signal-safe.
 int set_modes(int fd, const struct termios* modes);
