@@ -23,6 +23,10 @@ ssize_t write_file(int fd, const void* data, std::size_t size) {
     return write(fd, data, size);
 }
 
+int empty_file(int fd) {
+    return ftruncate(fd, 0);
+}
+
 int cut_file(int fd, off_t length) {
     return ftruncate(fd, length);
 }

@@ -11,7 +11,8 @@
 //           `prlimit --fsize=N:N` on the running program does.
 // CALL is one of null (the open of the null device in place of a closed
 // standard descriptor), modes (tcsetattr), terminal (a write to the console),
-// file (a write to an output file), cut (ftruncate) and close. For example
+// file (a write to an output file), empty (its emptying, ftruncate to 0), cut
+// (the cut back, ftruncate) and close (of an output file). For example
 // "modes@1>20 modes@2<18": SIGTSTP right after the first change of modes,
 // SIGCONT right before the second.
 #include <fcntl.h>
@@ -29,8 +30,9 @@
 
 namespace {
 
-enum Call { null, modes, terminal, file, cut, close_call, calls };
-constexpr const char* call_names[calls] = {"null", "modes", "terminal", "file", "cut", "close"};
+enum Call { null, modes, terminal, file, empty, cut, close_call, calls };
+constexpr const char* call_names[calls] = {"null",  "modes", "terminal", "file",
+                                           "empty", "cut",   "close"};
 
 struct Fault {
     Call call;
@@ -162,6 +164,11 @@ ssize_t write_file(int fd, const void* data, std::size_t size) {
     }
     const long n = before(file);
     return after(file, n, fails(file, n) ? ssize_t{0} : write(fd, data, size));
+}
+
+int empty_file(int fd) {
+    const long n = before(empty);
+    return after(empty, n, fails(empty, n) ? 0 : ftruncate(fd, 0));
 }
 
 int cut_file(int fd, off_t length) {

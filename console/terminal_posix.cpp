@@ -1,4 +1,5 @@
-// The text console on a POSIX terminal, and the output files' primitives.
+// The text console on a POSIX terminal: the standard descriptors at the start,
+// the screen, and single-key mode with the signals that must undo it.
 //
 // The console is the controlling terminal, opened once on first use. All its
 // state (the descriptor, what single-key mode changed) lives in this file. The
@@ -8,8 +9,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 
 #include "console/console.h"
 #include "console/posix_calls.h"
+#include "console/posix_descriptors.h"
 
 namespace console {
 namespace {
@@ -97,19 +97,6 @@ class SignalsHeld {
     sigset_t previous_;
 };
 
-// `fd`, or when it is one of the standard descriptors (0, 1 or 2: one was
-// closed, and the null device could not stand in for it), a copy above them in
-// its place, so that no file the console opens takes a standard stream's
-// output; -1 when there is no descriptor left for the copy.
-int above_standard(int fd) {
-    if (fd < 0 || fd > STDERR_FILENO) return fd;
-    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    const int error = errno;
-    close(fd);  // the standard descriptor: nothing else is open there
-    errno = error;
-    return moved;
-}
-
 // The console's descriptor, opening it on the first call; no_console when the
 // process has no controlling terminal or the terminal has gone.
 int console_fd() {
@@ -181,6 +168,7 @@ void drop_console() {
     const int fd = terminal;
     restore_modes();
     terminal = no_console;
+    // Outside the seam: the console is gone either way, whatever the close says.
     if (fd >= 0) close(fd);
 }
 
@@ -304,108 +292,6 @@ void take_signals() {
     for (const int sig : stop_signals) take_signal(sig, on_stop);
 }
 
-// The errno of the last open_exclusive that failed.
-int open_error = 0;
-
-OpenResult open_failed(int fd, int error) {
-    if (fd >= 0) close(fd);
-    open_error = error;
-    return OpenResult::failed;
-}
-
-// ---- Output files ----------------------------------------------------------
-//
-// An output file is written through a stdio stream on functions of this file
-// (fopencookie), so that the back end sees what reaches the file: it knows
-// where the last whole line written ends, cuts the file back there on the
-// descriptor it writes through (no reopening, no second descriptor), and takes
-// a reader gone from a pipe for a failed write, not for SIGPIPE.
-
-// One open output file: a program has one, a test a few at once.
-struct OutputFile {
-    std::FILE* stream = nullptr;  // null: the slot is free
-    int fd = -1;
-    bool regular = false;     // a regular file: locked, emptied, cut back
-    off_t written = 0;        // bytes the file has received
-    off_t line_end = 0;       // just after the last "\n" among them
-    bool cut_wanted = false;  // cut back to line_end when closing
-    bool cut_done = false;    // ... and that succeeded
-    char buffer[BUFSIZ];      // the stream's buffer, there before the file is emptied
-};
-
-OutputFile output_files[4];
-
-// A free slot, or null.
-OutputFile* free_output_file() {
-    for (OutputFile& out : output_files) {
-        if (out.stream == nullptr) return &out;
-    }
-    return nullptr;
-}
-
-// The slot of the stream `f`, or null.
-OutputFile* output_file_of(std::FILE* f) {
-    for (OutputFile& out : output_files) {
-        if (out.stream == f) return &out;
-    }
-    return nullptr;
-}
-
-// write_file, for a pipe or a device: a reader gone gives EPIPE alone. The
-// SIGPIPE that the write raises is held, then taken back unless one was
-// pending already.
-ssize_t write_without_sigpipe(int fd, const char* data, std::size_t size) {
-    sigset_t pipe_set, previous, pending;
-    sigemptyset(&pipe_set);
-    sigaddset(&pipe_set, SIGPIPE);
-    sigprocmask(SIG_BLOCK, &pipe_set, &previous);
-    sigpending(&pending);
-    const ssize_t written = posix::write_file(fd, data, size);
-    const int error = errno;
-    if (written < 0 && error == EPIPE && !sigismember(&pending, SIGPIPE)) {
-        const struct timespec at_once {};
-        sigtimedwait(&pipe_set, nullptr, &at_once);
-    }
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    errno = error;
-    return written;
-}
-
-// The stream's write: all of `data`, or as much as the file took (the stream
-// then has its error flag). Notes where the last whole line written ends.
-ssize_t write_output(void* cookie, const char* data, std::size_t size) {
-    auto* out = static_cast<OutputFile*>(cookie);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = out->regular ? posix::write_file(out->fd, data + done, size - done)
-                                       : write_without_sigpipe(out->fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        for (ssize_t i = n; i > 0; --i) {
-            if (data[done + static_cast<std::size_t>(i) - 1] == '\n') {
-                out->line_end = out->written + i;
-                break;
-            }
-        }
-        out->written += n;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-// The stream's close, after its last write: the cut back, if wanted, then the
-// close; -1 when the close fails. Frees the slot.
-int close_output_file(void* cookie) {
-    auto* out = static_cast<OutputFile*>(cookie);
-    if (out->cut_wanted) {
-        out->cut_done = !out->regular || out->line_end == out->written ||
-                        posix::cut_file(out->fd, out->line_end) == 0;
-    }
-    const int closed = posix::close_file(out->fd);
-    out->stream = nullptr;
-    return closed;
-}
-
 // A write past a file size limit fails (EFBIG) and takes the programs' error
 // path, instead of SIGXFSZ ending them, whether the limit was there at the
 // start or set while the program runs: the signal is ignored from the start,
@@ -428,7 +314,9 @@ void start() {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             const int null = posix::open_null(fd == STDOUT_FILENO ? O_RDONLY : O_RDWR);
             if (null >= 0 && null != fd) {
-                dup2(null, fd);  // a lower one stayed closed: not this one's place
+                // A lower one stayed closed: not this one's place. Outside the
+                // seam: nothing was written there, nothing to fail.
+                dup2(null, fd);
                 close(null);
             }
         }
@@ -491,60 +379,6 @@ bool key_waiting() {
         return false;
     }
     return ready > 0 && (request.revents & POLLIN) != 0;
-}
-
-OpenResult open_exclusive(const char* name, std::FILE** file) {
-    *file = nullptr;
-    OutputFile* out = free_output_file();
-    if (out == nullptr) return open_failed(-1, EMFILE);
-    int fd;
-    do {
-        fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);  // not emptied yet
-    } while (fd < 0 && errno == EINTR);
-    fd = above_standard(fd);
-    if (fd < 0) return open_failed(fd, errno);
-    struct stat status {};
-    if (fstat(fd, &status) != 0) return open_failed(fd, errno);
-    // Only a regular file is locked and emptied: a device or a pipe in its place
-    // (/dev/null, say, for every copy) has nothing to empty and nothing to spoil.
-    // A file system without locks is written as before, unlocked.
-    const bool regular = S_ISREG(status.st_mode);
-    if (regular && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        close(fd);
-        return OpenResult::in_use;
-    }
-    // The stream and its buffer come before the emptying: when they cannot be
-    // had (no memory), the file is left as it was.
-    *out = OutputFile{};
-    out->fd = fd;
-    out->regular = regular;
-    const cookie_io_functions_t functions{nullptr, write_output, nullptr, close_output_file};
-    std::FILE* f = fopencookie(out, "w", functions);
-    if (f == nullptr) return open_failed(fd, errno);
-    out->stream = f;
-    std::setvbuf(f, out->buffer, _IOFBF, sizeof out->buffer);
-    if (regular && ftruncate(fd, 0) != 0) {
-        const int error = errno;
-        std::fclose(f);  // closes fd
-        return open_failed(-1, error);
-    }
-    *file = f;
-    return OpenResult::opened;
-}
-
-const char* failure_reason() {
-    return std::strerror(open_error);
-}
-
-bool close_cut_back(std::FILE* f, const char* /*name*/) {
-    OutputFile* out = output_file_of(f);
-    if (out == nullptr) {
-        std::fclose(f);
-        return false;
-    }
-    out->cut_wanted = true;
-    std::fclose(f);  // what is still buffered may reach the file first
-    return out->cut_done;
 }
 
 }  // namespace console
