@@ -302,25 +302,26 @@ void ignore_file_size_signal() {
     if (at_default(SIGXFSZ)) signal(SIGXFSZ, SIG_IGN);
 }
 
+// The null device in place of the standard descriptor `fd` when it is closed;
+// for standard output read-only, so that every write to it fails and the run
+// ends as when its output could not be delivered. Without a null device the
+// descriptor stays closed, which fails those writes as well, and the files the
+// console opens keep above it (posix_descriptors.h).
+void stand_in_for(int fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+    const int null = posix::open_null(fd == STDOUT_FILENO ? O_RDONLY : O_RDWR);
+    if (null >= 0 && null != fd) {
+        // A lower one stayed closed: not this one's place. Outside the seam:
+        // nothing was written there, nothing to fail.
+        dup2(null, fd);
+        close(null);
+    }
+}
+
 }  // namespace
 
 void start() {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        // The null device stands in for a closed one; for standard output
-        // read-only, so that every write to it fails and the run ends as when
-        // its output could not be delivered. Without a null device the
-        // descriptor stays closed, which fails those writes as well, and the
-        // files the console opens keep above it.
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            const int null = posix::open_null(fd == STDOUT_FILENO ? O_RDONLY : O_RDWR);
-            if (null >= 0 && null != fd) {
-                // A lower one stayed closed: not this one's place. Outside the
-                // seam: nothing was written there, nothing to fail.
-                dup2(null, fd);
-                close(null);
-            }
-        }
-    }
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) stand_in_for(fd);
     ignore_file_size_signal();
     if (isatty(STDOUT_FILENO)) {
         std::setvbuf(stdout, nullptr, _IONBF, 0);
