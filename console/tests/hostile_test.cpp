@@ -102,10 +102,14 @@ INSTANTIATE_TEST_SUITE_P(Every, ConsoleEndingSignal, ::testing::ValuesIn(ending_
 
 // Every stop: line modes while the program is stopped, single-key mode again
 // once it is continued. "stop": SIGTSTP, caught; "hard-stop": SIGSTOP, which
-// only SIGCONT can answer; SIGTTOU and SIGTTIN stop it as SIGTSTP does.
+// only SIGCONT can answer; SIGTTOU and SIGTTIN stop it as SIGTSTP does. With
+// SIGCONT inherited as ignored ("-cont-ignored") the stops are handled all the
+// same, and the ignore stays; after SIGSTOP the next look for a key takes
+// single-key mode back (SIGTTOU and SIGTTIN take the path of SIGTSTP).
 struct Stop {
     const char* mode;  // the probe's
     const char* name;  // the test's
+    bool continue_ignored = false;
 };
 
 void PrintTo(const Stop& stop, std::ostream* os) {
@@ -116,42 +120,26 @@ class ConsoleStopSignal : public ::testing::TestWithParam<Stop> {};
 
 TEST_P(ConsoleStopSignal, LineModesWhileStopped) {
     if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
-    const termtest::Result result = probe({GetParam().mode});
+    const Stop& stop = GetParam();
+    const termtest::Result result = probe({stop.mode});
     EXPECT_EQ(result.exit_code(), 0) << result.screen();
-    ASSERT_GE(result.rows.size(), 4u);
+    const std::size_t end = stop.continue_ignored ? 4 : 3;
+    ASSERT_GE(result.rows.size(), end + 1);
     EXPECT_EQ(result.rows[0], std::string("mode: ") + key_modes);
     EXPECT_EQ(result.rows[1], std::string("stopped: ") + line_modes);
     EXPECT_EQ(result.rows[2], std::string("continued: ") + key_modes);
-    EXPECT_EQ(result.rows[3], std::string("end: ") + line_modes);
+    if (stop.continue_ignored) {
+        EXPECT_EQ(result.rows[3], "cont: ignored");
+    }
+    EXPECT_EQ(result.rows[end], std::string("end: ") + line_modes);
 }
 
-// SIGCONT inherited as ignored: the stops are handled all the same (line modes
-// while stopped), and the ignore stays. After SIGSTOP, which only SIGCONT could
-// answer, the next look for a key takes single-key mode back.
-// SIGTTOU and SIGTTIN take the path of SIGTSTP.
-class ConsoleStopWithSigcontIgnored : public ::testing::TestWithParam<Stop> {};
-
-TEST_P(ConsoleStopWithSigcontIgnored, LineModesWhileStoppedIgnoreKept) {
-    if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
-    const termtest::Result result = probe({GetParam().mode});
-    EXPECT_EQ(result.exit_code(), 0) << result.screen();
-    ASSERT_GE(result.rows.size(), 5u);
-    EXPECT_EQ(result.rows[0], std::string("mode: ") + key_modes);
-    EXPECT_EQ(result.rows[1], std::string("stopped: ") + line_modes);
-    EXPECT_EQ(result.rows[2], std::string("continued: ") + key_modes);
-    EXPECT_EQ(result.rows[3], "cont: ignored");
-    EXPECT_EQ(result.rows[4], std::string("end: ") + line_modes);
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryStop, ConsoleStopSignal,
-                         ::testing::Values(Stop{"stop", "Tstp"}, Stop{"hard-stop", "Sigstop"},
-                                           Stop{"ttou-stop", "Ttou"}, Stop{"ttin-stop", "Ttin"}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-INSTANTIATE_TEST_SUITE_P(BothStops, ConsoleStopWithSigcontIgnored,
-                         ::testing::Values(Stop{"stop-cont-ignored", "Tstp"},
-                                           Stop{"hard-stop-cont-ignored", "Sigstop"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EveryStop, ConsoleStopSignal,
+    ::testing::Values(Stop{"stop", "Tstp"}, Stop{"hard-stop", "Sigstop"}, Stop{"ttou-stop", "Ttou"},
+                      Stop{"ttin-stop", "Ttin"}, Stop{"stop-cont-ignored", "TstpContIgnored", true},
+                      Stop{"hard-stop-cont-ignored", "SigstopContIgnored", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // SIGXFSZ is ignored from the start, so that a write past a file size limit
 // fails (EFBIG) and takes the programs' error path, also when the limit is
