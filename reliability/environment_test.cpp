@@ -163,6 +163,8 @@ TEST_P(SmallStack, TerminalGivenBackWhateverTheEnd) {
         termtest::Options options;
         options.workdir = dir.path();
         options.timeout_seconds = scaled_seconds(60);
+        // The sanitizers' runtime would catch the overflow itself (and end with status 1).
+        options.env = {"ASAN_OPTIONS=handle_segv=0", "UBSAN_OPTIONS=handle_segv=0"};
         const termtest::Result r =
             termtest::run("/bin/sh", options, {"-c", "ulimit -s 16 && exec \"$0\"", program.path});
         if (!r.line_mode()) ++raw;
