@@ -12,8 +12,9 @@
 
 class small_block_heap {
   public:
-    // Where chunks come from: `take` gives a block of the size asked for, or
-    // null when it has none; `give_back` takes back what `take` gave.
+    // Where chunks come from: `take` gives a block of the size asked for,
+    // aligned as malloc's are, or null when it has none; `give_back` takes
+    // back what `take` gave.
     struct chunk_source {
         void* (*take)(std::size_t size);
         void (*give_back)(void* chunk);
@@ -99,6 +100,7 @@ class small_block_heap {
         }
         return owner_in_table(at);
     }
+    // owner() for any chunk: a binary search of the table.
     block_size* owner_in_table(std::uintptr_t at) {
         std::size_t lo = 0;
         std::size_t hi = chunk_count_;
