@@ -330,6 +330,33 @@ async function raveloKey(context) {
     readNative(options.native, 'ravelo-key', 'prime3.txt'));
 }
 
+// ravelo's full run in the page under Chromium's sampling profiler; a table of
+// the functions by their own time (the samples' share), longest first.
+async function profileRun(page) {
+  const session = await page.createCDPSession();
+  await session.send('Profiler.enable');
+  await session.send('Profiler.setSamplingInterval', { interval: 100 });
+  await session.send('Profiler.start');
+  await start(page, 'ravelo');
+  const { seconds } = await ended(page);
+  const { profile } = await session.send('Profiler.stop');
+  const own = new Map();
+  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
+  const deltas = profile.timeDeltas;
+  let total = 0;
+  profile.samples.forEach((id, i) => {
+    const frame = byId.get(id).callFrame;
+    const name = (frame.functionName || '(anonymous)') + ' ' + path.basename(frame.url || '');
+    const ms = (deltas[i + 1] ?? 0) / 1000;
+    own.set(name.trim(), (own.get(name.trim()) || 0) + ms);
+    total += ms;
+  });
+  const rows = [...own].sort((a, b) => b[1] - a[1]).slice(0, 15);
+  return 'run ' + seconds.toFixed(3) + ' s, profiled ' + (total / 1000).toFixed(3) + ' s\n' +
+    rows.map(([name, ms]) => (100 * ms / total).toFixed(1).padStart(5) + ' %  ' +
+      ms.toFixed(0).padStart(6) + ' ms  ' + name).join('\n') + '\n';
+}
+
 async function main() {
   const options = parseArgs(process.argv.slice(2));
   const require = createRequire(path.join(path.resolve(options.modules), 'resolver.js'));
@@ -349,6 +376,10 @@ async function main() {
       seconds.push((await ended(page)).seconds);
     }
     fs.writeFileSync(options.bench, seconds.join('\n') + '\n');
+    return problems.length === 0;
+  }
+  if (options.profile) {
+    fs.writeFileSync(options.profile, await profileRun(page));
     return problems.length === 0;
   }
 
