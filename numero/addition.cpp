@@ -14,7 +14,7 @@ void numero::plus(numero* i) {
     const buble sys = SystemSize;
     if (sign == i->sign) {
         if (magnitude::combine<magnitude::add_column>(cisla, i->cisla, sys) != 0) add(1);
-    } else if (magnitude::combine<magnitude::subtract_column>(cisla, i->cisla, sys) != 0) {
+    } else if (magnitude::combine<magnitude::subtract_column<buble>>(cisla, i->cisla, sys) != 0) {
         // |this| < |i|: the digits hold radix^n - (|i| - |this|).
         sign = i->sign;
         magnitude::negate(cisla, sys);

@@ -89,8 +89,9 @@ void find_runs(const byte* j, std::int32_t nj, divisor_runs& runs) {
 // the digits behind the addresses `r`, for from < to <= next: j's digits from
 // `to` on are 0, so the borrow is carried only as far as it goes and no
 // further than `next`; the borrow out (0 or 1).
+template <class Radix>
 inline buble subtract_run(byte* const* r, const byte* j, std::int32_t from, std::int32_t to,
-                          std::int32_t next, buble sys, buble b) {
+                          std::int32_t next, Radix sys, buble b) {
     std::int32_t k = from;
     do *r[k] = magnitude::subtract_column(*r[k], j[k], sys, b);  // a run is never empty
     while (++k < to);
@@ -115,9 +116,9 @@ struct first_runs {
 // j and the columns their borrows reach; the borrow out of the top digit (0 or
 // 1). Specialised on the shape of j: one run (tessik's divisors, the trial
 // divisions'), two (ravelo's reductions: a low digit and the top one), or any.
-template <int shape>
+template <int shape, class Radix>
 inline buble subtract_shifted(byte* const* r, std::int32_t nr, const divisor& j, first_runs b,
-                              buble sys) {
+                              Radix sys) {
     assert(j.nj <= nr);
     if constexpr (shape == 1) {
         return subtract_run(r, j.jv, b.from0, b.to0, nr, sys, 0);
@@ -162,54 +163,69 @@ first_runs bounds_of(const divisor_runs& runs) {
     return {runs.from[0], runs.to[0], 0, 0};
 }
 
-// Takes the addresses of x's digits into `r` again, and its top digit's into
-// `top`; their count.
-std::int32_t retake(numero& x, span& r, byte*& top) {
-    r.take(x);
-    top = r.n > 0 ? r.top() : nullptr;
-    return r.n;
-}
+// A pass on a receiver x held in `r`: the shifted divisor jn as `j`, the
+// quotient if any, and the subtractions made by minus() (x shorter than j,
+// which take every column).
+struct pass {
+    numero& x;
+    numero& jn;
+    quotient* q;
+    span r;
+    divisor j;
+    std::uint32_t whole = 0;
 
-// The subtractions of one pass on a receiver x held in `r`, while x is
-// positive; the number of them, and in `whole` those made by minus() (x
-// shorter than j, which takes every column).
-template <int shape>
-std::uint32_t subtract_pass(numero& x, span& r, numero& jn, const divisor& j, quotient* q,
-                            std::uint32_t& whole) {
-    const buble sys = x.getsys();
-    const first_runs bounds = bounds_of<shape>(j.runs);
-    std::int32_t nr = r.n;
-    byte* top = nr > 0 ? r.top() : nullptr;  // held here: the stores could change r
+    // Takes the addresses of x's digits again, and its top digit's into `top`;
+    // their count.
+    std::int32_t retake(byte*& top) {
+        r.take(x);
+        top = r.n > 0 ? r.top() : nullptr;
+        return r.n;
+    }
+};
+
+// The subtractions of a pass while x is positive; the number of them.
+template <int shape, class Radix>
+std::uint32_t subtract_pass(pass& p, Radix sys) {
+    const first_runs bounds = bounds_of<shape>(p.j.runs);
+    const std::int32_t nj = p.j.nj;
+    byte* top = nullptr;  // held here, as the bounds: the digit stores could change p
+    std::int32_t nr = p.retake(top);
     std::uint32_t count = 0;
-    while (x.getsign() == 1) {
+    while (p.x.getsign() == 1) {
         ++count;
-        if (nr < j.nj) {
-            x.minus(&jn);  // x grows digits: the general subtraction
-            ++whole;
-            nr = retake(x, r, top);
-        } else if (subtract_shifted<shape>(r.at, nr, j, bounds, sys) != 0) {
+        if (nr < nj) {
+            p.x.minus(&p.jn);  // x grows digits: the general subtraction
+            ++p.whole;
+            nr = p.retake(top);
+        } else if (subtract_shifted<shape>(p.r.at, nr, p.j, bounds, sys) != 0) {
             // Below zero: |j| - |x| with the sign of -j, as plus() leaves it.
-            magnitude::negate(r, sys);
-            x.setsign(-1);
-            x.clean();
+            magnitude::negate(p.r, sys);
+            p.x.setsign(-1);
+            p.x.clean();
         } else if (*top == 0) {
-            x.clean();  // the top digit is trimmed: the addresses change
-            nr = retake(x, r, top);
+            p.x.clean();  // the top digit is trimmed: the addresses change
+            nr = p.retake(top);
         }
-        if (q) q->count_one(sys);
+        if (p.q) p.q->count_one(sys);
     }
     return count;
 }
 
-// Subtracts j from x while x is positive, as repeated x.minus(j) would, and
+// The pass for the shape of j, in radix `sys`.
+template <class Radix>
+std::uint32_t subtract_by_shape(pass& p, Radix sys) {
+    if (p.j.runs.count == 1) return subtract_pass<1>(p, sys);
+    if (p.j.runs.count == 2) return subtract_pass<2>(p, sys);
+    return subtract_pass<0>(p, sys);
+}
+
+// Subtracts jn from x while x is positive, as repeated x.minus(jn) would, and
 // when `q` is given adds mm to its d after each subtraction, as d->plus(mm)
 // would. The general operations when a number is too long to hold.
 void subtract_while_positive(numero& x, numero& jn, quotient* q) {
-    span r;
-    divisor j;
+    pass p{x, jn, q, {}, {}};
     span ja;
-    const bool held = r.take(x) && ja.take(jn) && (!q || q->unit >= 0);
-    if (!held) {
+    if (!p.r.take(x) || !ja.take(jn) || (q && q->unit < 0)) {
         std::uint32_t count = 0;
         for (; x.getsign() == 1; ++count) {
             x.minus(&jn);
@@ -218,21 +234,16 @@ void subtract_while_positive(numero& x, numero& jn, quotient* q) {
         tally_subtractions(count, std::uint64_t{count} * static_cast<std::uint32_t>(jn.mist()));
         return;
     }
+    divisor& j = p.j;
     j.nj = ja.n;
     for (std::int32_t k = 0; k < j.nj; ++k) j.jv[k] = *ja.at[k];
     find_runs(j.jv, j.nj, j.runs);
-    std::uint32_t whole = 0;
-    std::uint32_t count = 0;
-    if (j.runs.count == 1) {
-        count = subtract_pass<1>(x, r, jn, j, q, whole);
-    } else if (j.runs.count == 2) {
-        count = subtract_pass<2>(x, r, jn, j, q, whole);
-    } else {
-        count = subtract_pass<0>(x, r, jn, j, q, whole);
-    }
+    const buble sys = x.getsys();
+    const std::uint32_t count =
+        sys == 256 ? subtract_by_shape(p, magnitude::radix_256{}) : subtract_by_shape(p, sys);
     tally_subtractions(count,
-                       std::uint64_t{count - whole} * static_cast<std::uint32_t>(j.runs.columns) +
-                           std::uint64_t{whole} * static_cast<std::uint32_t>(j.nj));
+                       std::uint64_t{count - p.whole} * static_cast<std::uint32_t>(j.runs.columns) +
+                           std::uint64_t{p.whole} * static_cast<std::uint32_t>(j.nj));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <type_traits>
 
 #include "numero/digits.h"
 #include "numero/numero.h"
@@ -25,9 +26,14 @@ inline byte add_column(buble x, buble y, buble sys, buble& carry) {
     return static_cast<byte>(a - (carry ? sys : 0));
 }
 
+// The radix of a division pass: a value known at run time (buble), or radix
+// 256 known to the compiler (radix_256), whose differences then wrap in a byte.
+using radix_256 = std::integral_constant<buble, 256>;
+
 // One column of a difference: the digit of x - y - borrow, and the borrow out
 // (0 or 1).
-inline byte subtract_column(buble x, buble y, buble sys, buble& borrow) {
+template <class Radix = buble>
+inline byte subtract_column(buble x, buble y, Radix sys, buble& borrow) {
     const buble a = x - (y + borrow);  // y + borrow off the chain through x
     borrow = a < 0 ? 1 : 0;
     return static_cast<byte>(a + (borrow ? sys : 0));
@@ -37,7 +43,7 @@ inline byte subtract_column(buble x, buble y, buble sys, buble& borrow) {
 // borrow, which turns the sys^n - (|y| - |x|) it leaves into |y| - |x|. `next`
 // yields the digits' addresses, lowest first, then null.
 template <class Walk>
-void negate(Walk next, buble sys) {
+void negate_walk(Walk next, buble sys) {
     buble borrow = 0;
     while (byte* d = next()) *d = subtract_column(0, *d, sys, borrow);
 }
@@ -73,7 +79,7 @@ buble combine(vertex& x, vertex& y, buble sys) {
 inline void negate(vertex& x, buble sys) {
     x.start();
     vertex::order* at = x.cursor();
-    negate([&at] { return next_digit(at); }, sys);
+    negate_walk([&at] { return next_digit(at); }, sys);
 }
 
 // The most digits a span holds.
@@ -103,7 +109,7 @@ buble add_unit(const span& s, std::int32_t at, buble sys);
 // The negation after a final borrow, on the digits of a span.
 inline void negate(const span& s, buble sys) {
     std::int32_t k = 0;
-    negate([&s, &k]() -> byte* { return k < s.n ? s.at[k++] : nullptr; }, sys);
+    negate_walk([&s, &k]() -> byte* { return k < s.n ? s.at[k++] : nullptr; }, sys);
 }
 
 }  // namespace magnitude
