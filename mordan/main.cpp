@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 
 #include "console/console.h"
 #include "mordan/euclid.h"
+#include "numero/heap.h"
 #include "numero/numero.h"
 
 int main() {
@@ -25,7 +25,7 @@ int main() {
         next_euclid(PRIME[i], &hlp, &sum, &big, &jedna);
         byte* text = big.out();
         console::write_direct(reinterpret_cast<const char*>(text));
-        std::free(text);
+        heap_free(text);
         std::printf("\n");
     }
     return console::finish();
