@@ -112,14 +112,14 @@ struct first_runs {
     std::int32_t from0, to0, from1, to1;
 };
 
-// The step a pass repeats: r[0 .. nr) -= j for nj <= nr, visiting the runs of
+// The step a pass repeats: r[0 .. nr) -= j, of nj <= nr digits, visiting the runs of
 // j and the columns their borrows reach; the borrow out of the top digit (0 or
 // 1). Specialised on the shape of j: one run (tessik's divisors, the trial
 // divisions'), two (ravelo's reductions: a low digit and the top one), or any.
 template <int shape, class Radix>
-inline buble subtract_shifted(byte* const* r, std::int32_t nr, const divisor& j, first_runs b,
-                              Radix sys) {
-    assert(j.nj <= nr);
+inline buble subtract_shifted(byte* const* r, std::int32_t nr, std::int32_t nj, const divisor& j,
+                              first_runs b, Radix sys) {
+    assert(nj <= nr);
     if constexpr (shape == 1) {
         return subtract_run(r, j.jv, b.from0, b.to0, nr, sys, 0);
     } else if constexpr (shape == 2) {
@@ -197,7 +197,7 @@ std::uint32_t subtract_pass(pass& p, Radix sys) {
             p.x.minus(&p.jn);  // x grows digits: the general subtraction
             ++p.whole;
             nr = p.retake(top);
-        } else if (subtract_shifted<shape>(p.r.at, nr, p.j, bounds, sys) != 0) {
+        } else if (subtract_shifted<shape>(p.r.at, nr, nj, p.j, bounds, sys) != 0) {
             // Below zero: |j| - |x| with the sign of -j, as plus() leaves it.
             magnitude::negate(p.r, sys);
             p.x.setsign(-1);
