@@ -41,16 +41,16 @@ std::int32_t magnitude::unit_position(const span& s) {
     return s.n - 1;
 }
 
-buble magnitude::add_unit(const span& s, std::int32_t at, buble sys) {
+duble magnitude::add_units(const span& s, std::int32_t at, duble n, buble sys) {
     assert(at < s.n);
-    for (std::int32_t k = at; k < s.n; ++k) {
-        if (*s.at[k] + 1 < sys) {
-            ++*s.at[k];
-            return 0;
-        }
-        *s.at[k] = 0;
+    const auto radix = static_cast<duble>(sys);
+    duble c = n;
+    for (std::int32_t k = at; k < s.n && c != 0; ++k) {
+        const duble a = *s.at[k] + c % radix;  // below 2 * radix
+        c = c / radix + (a >= radix ? 1 : 0);
+        *s.at[k] = static_cast<byte>(a >= radix ? a - radix : a);
     }
-    return 1;
+    return c;
 }
 
 namespace {
@@ -85,6 +85,14 @@ void find_runs(const byte* j, std::int32_t nj, divisor_runs& runs) {
     for (std::int32_t i = 0; i < runs.count; ++i) runs.columns += runs.to[i] - runs.from[i];
 }
 
+// Carries the borrow `b` (0 or 1) into r[k .. next), no further than it goes:
+// j's digits there are 0; the borrow out (0 or 1).
+template <class Radix>
+inline buble carry_borrow(byte* const* r, std::int32_t k, std::int32_t next, Radix sys, buble b) {
+    for (; b != 0 && k < next; ++k) *r[k] = magnitude::subtract_column(*r[k], 0, sys, b);
+    return b;
+}
+
 // r[from .. next) -= j[from .. to) with the borrow `b` (0 or 1) coming in, on
 // the digits behind the addresses `r`, for from < to <= next: j's digits from
 // `to` on are 0, so the borrow is carried only as far as it goes and no
@@ -95,36 +103,88 @@ inline buble subtract_run(byte* const* r, const byte* j, std::int32_t from, std:
     std::int32_t k = from;
     do *r[k] = magnitude::subtract_column(*r[k], j[k], sys, b);  // a run is never empty
     while (++k < to);
-    for (; b != 0 && k < next; ++k) *r[k] = magnitude::subtract_column(*r[k], 0, sys, b);
-    return b;
+    return carry_borrow(r, k, next, sys, b);
 }
 
-// The shifted divisor as a pass holds it: its digit values and runs, and the
-// bounds of its first two runs in a value of their own, which a pass keeps in
-// registers (the digit stores could change anything held in memory).
+// The shifted divisor as a pass holds it: its digit values and runs.
 struct divisor {
     std::int32_t nj;
     byte jv[kHeld];
     divisor_runs runs;
 };
 
-struct first_runs {
-    std::int32_t from0, to0, from1, to1;
+// One of j's first two runs [from, to), held through a pass: the receiver's
+// digits at the run's lowest column and at the column just above it (if below
+// `next`, where the borrow stops), their addresses, and j's digit at the
+// lowest. Only the pass's steps change those two digits (a borrow stops below
+// the next run), so the pass keeps their values in registers and stores them,
+// without loading them again, until the receiver changes shape. The column
+// above takes every borrow out of the run without a branch; a borrow goes
+// further only when it runs through that column too.
+struct held_run {
+    byte* low = nullptr;
+    byte* above = nullptr;  // null when the run ends at `next`
+    buble j = 0;
+    buble v = 0;  // the digit at `low`
+    buble w = 0;  // the digit at `above`
+    std::int32_t from = 0;
+    std::int32_t to = 0;
 };
 
-// The step a pass repeats: r[0 .. nr) -= j, of nj <= nr digits, visiting the runs of
-// j and the columns their borrows reach; the borrow out of the top digit (0 or
-// 1). Specialised on the shape of j: one run (tessik's divisors, the trial
-// divisions'), two (ravelo's reductions: a low digit and the top one), or any.
+// subtract_run() on the run `c` holds, its borrow stopping at `next`.
+template <class Radix>
+inline buble subtract_run(held_run& c, byte* const* r, const byte* j, std::int32_t next, Radix sys,
+                          buble b) {
+    c.v = magnitude::subtract_column(c.v, c.j, sys, b);
+    *c.low = static_cast<byte>(c.v);
+    std::int32_t k = c.from + 1;
+    for (; k < c.to; ++k) *r[k] = magnitude::subtract_column(*r[k], j[k], sys, b);
+    if (!c.above) return carry_borrow(r, k, next, sys, b);
+    c.w = magnitude::subtract_column(c.w, 0, sys, b);
+    *c.above = static_cast<byte>(c.w);
+    return carry_borrow(r, k + 1, next, sys, b);
+}
+
+// j's first two runs as a pass of `shape` holds them.
+struct first_runs {
+    held_run low, high;
+};
+
+// The held runs of the receiver r[0 .. nr) for j's first runs, for nj <= nr.
+template <int shape>
+inline first_runs hold(byte* const* r, std::int32_t nr, const divisor& j) {
+    auto run = [r, &j](std::int32_t i, std::int32_t next) {
+        const std::int32_t from = j.runs.from[i];
+        const std::int32_t to = j.runs.to[i];
+        held_run h{r[from], nullptr, j.jv[from], *r[from], 0, from, to};
+        if (to < next) {
+            h.above = r[to];
+            h.w = *h.above;
+        }
+        return h;
+    };
+    first_runs c;
+    if constexpr (shape == 1) c.low = run(0, nr);
+    if constexpr (shape == 2) {
+        c.low = run(0, j.runs.from[1]);
+        c.high = run(1, nr);
+    }
+    return c;
+}
+
+// The step a pass repeats: r[0 .. nr) -= j, for nj <= nr, visiting the
+// runs of j and the columns their borrows reach; the borrow out of the top
+// digit (0 or 1). Specialised on the shape of j: one run (tessik's divisors,
+// the trial divisions'), two (ravelo's reductions: a low digit and the top
+// one), each held in `c`, or any.
 template <int shape, class Radix>
-inline buble subtract_shifted(byte* const* r, std::int32_t nr, std::int32_t nj, const divisor& j,
-                              first_runs b, Radix sys) {
-    assert(nj <= nr);
+inline buble subtract_shifted(byte* const* r, std::int32_t nr, const divisor& j, first_runs& c,
+                              Radix sys) {
     if constexpr (shape == 1) {
-        return subtract_run(r, j.jv, b.from0, b.to0, nr, sys, 0);
+        return subtract_run(c.low, r, j.jv, nr, sys, 0);
     } else if constexpr (shape == 2) {
-        const buble low = subtract_run(r, j.jv, b.from0, b.to0, b.from1, sys, 0);
-        return subtract_run(r, j.jv, b.from1, b.to1, nr, sys, low);
+        const buble low = subtract_run(c.low, r, j.jv, c.high.from, sys, 0);
+        return subtract_run(c.high, r, j.jv, nr, sys, low);
     } else {
         buble borrow = 0;
         const std::int32_t last = j.runs.count - 1;
@@ -137,31 +197,29 @@ inline buble subtract_shifted(byte* const* r, std::int32_t nr, std::int32_t nj, 
 }
 
 // The quotient of a pass: d, which grows by mm = radix^unit per subtraction.
+// The pass counts its subtractions in a machine word and adds them to d in
+// one carry when the receiver changes shape.
 struct quotient {
     numero* d;
     numero* mm;
     std::int32_t unit;
     span at;
 
-    // d->plus(mm), made in d's own blocks while d is positive and longer than
-    // mm (only a carry out of the top then changes d's list).
-    void count_one(buble sys) {
-        if (d->getsign() == 1 && at.n > unit) {
-            if (magnitude::add_unit(at, unit, sys) == 0) return;
-            d->add(1);  // the carry out of the top, as plus() appends it
-        } else {
-            d->plus(mm);
+    // d += n * mm, as n calls of d->plus(mm) would leave it: in d's own blocks
+    // while d is positive and longer than mm, where only a carry out of the
+    // top changes d's list, by the digits plus() would have appended.
+    void count(std::uint32_t n, buble sys) {
+        for (; n > 0 && !(d->getsign() == 1 && at.n > unit); --n) {
+            d->plus(mm);  // d shorter than mm, or too long to hold
+            at.take(*d);
+        }
+        if (n == 0) return;
+        for (duble c = magnitude::add_units(at, unit, n, sys); c != 0; c /= sys) {
+            d->add(static_cast<byte>(c % sys));
         }
         at.take(*d);
     }
 };
-
-// The bounds of j's first runs that a pass of `shape` reads.
-template <int shape>
-first_runs bounds_of(const divisor_runs& runs) {
-    if constexpr (shape == 2) return {runs.from[0], runs.to[0], runs.from[1], runs.to[1]};
-    return {runs.from[0], runs.to[0], 0, 0};
-}
 
 // A pass on a receiver x held in `r`: the shifted divisor jn as `j`, the
 // quotient if any, and the subtractions made by minus() (x shorter than j,
@@ -173,40 +231,46 @@ struct pass {
     span r;
     divisor j;
     std::uint32_t whole = 0;
-
-    // Takes the addresses of x's digits again, and its top digit's into `top`;
-    // their count.
-    std::int32_t retake(byte*& top) {
-        r.take(x);
-        top = r.n > 0 ? r.top() : nullptr;
-        return r.n;
-    }
 };
+
+// The steps on x held in r[0 .. nr), for nj <= nr, until x changes shape: its
+// top digit becomes 0, or a step goes below zero (`below`); their number.
+template <int shape, class Radix>
+std::uint32_t steps_in_shape(byte* const* r, std::int32_t nr, const divisor& j, const byte* top,
+                             Radix sys, bool& below) {
+    assert(j.nj <= nr);
+    first_runs c = hold<shape>(r, nr, j);
+    std::uint32_t n = 0;
+    buble b = 0;
+    do {
+        ++n;
+        b = subtract_shifted<shape>(r, nr, j, c, sys);
+    } while (b == 0 && *top != 0);
+    below = b != 0;
+    return n;
+}
 
 // The subtractions of a pass while x is positive; the number of them.
 template <int shape, class Radix>
 std::uint32_t subtract_pass(pass& p, Radix sys) {
-    const first_runs bounds = bounds_of<shape>(p.j.runs);
-    const std::int32_t nj = p.j.nj;
-    byte* top = nullptr;  // held here, as the bounds: the digit stores could change p
-    std::int32_t nr = p.retake(top);
     std::uint32_t count = 0;
     while (p.x.getsign() == 1) {
-        ++count;
-        if (nr < nj) {
+        std::uint32_t made = 1;
+        if (!p.r.take(p.x) || p.r.n < p.j.nj) {
             p.x.minus(&p.jn);  // x grows digits: the general subtraction
             ++p.whole;
-            nr = p.retake(top);
-        } else if (subtract_shifted<shape>(p.r.at, nr, nj, p.j, bounds, sys) != 0) {
-            // Below zero: |j| - |x| with the sign of -j, as plus() leaves it.
-            magnitude::negate(p.r, sys);
-            p.x.setsign(-1);
-            p.x.clean();
-        } else if (*top == 0) {
-            p.x.clean();  // the top digit is trimmed: the addresses change
-            nr = p.retake(top);
+        } else {
+            bool below = false;
+            made = steps_in_shape<shape>(p.r.at, p.r.n, p.j, p.r.top(), sys, below);
+            if (below) {
+                // Below zero: |j| - |x| with the sign of -j, as plus() leaves it.
+                magnitude::negate(p.r, sys);
+                p.x.setsign(-1);
+            }
+            p.x.clean();  // the top digit is trimmed, or the sign turned
         }
-        if (p.q) p.q->count_one(sys);
+        count += made;
+        if (p.q) p.q->count(made, sys);
     }
     return count;
 }

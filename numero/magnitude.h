@@ -102,9 +102,9 @@ struct span {
 // k when the digits are those of sys^k (0 ... 0 1), else -1.
 std::int32_t unit_position(const span& s);
 
-// Adds sys^at to the digits, at < n, carrying upwards; the carry out of the
-// top digit (0 or 1).
-buble add_unit(const span& s, std::int32_t at, buble sys);
+// Adds n * sys^at to the digits, at < n, carrying upwards; the carry out of
+// the top digit.
+duble add_units(const span& s, std::int32_t at, duble n, buble sys);
 
 // The negation after a final borrow, on the digits of a span.
 inline void negate(const span& s, buble sys) {
