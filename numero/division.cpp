@@ -200,6 +200,14 @@ inline buble subtract_shifted(byte* const* r, std::int32_t nr, const divisor& j,
 // The pass counts its subtractions in a machine word and adds them to d in
 // one carry when the receiver changes shape.
 struct quotient {
+    // The unit is -1 when mm is not a power of the radix short enough to hold.
+    quotient(numero& d_, numero& mm_) : d(&d_), mm(&mm_) {
+        span u;
+        u.take(mm_);
+        unit = magnitude::unit_position(u);
+        at.take(d_);
+    }
+
     numero* d;
     numero* mm;
     std::int32_t unit;
@@ -225,10 +233,12 @@ struct quotient {
 // quotient if any, and the subtractions made by minus() (x shorter than j,
 // which take every column).
 struct pass {
+    pass(numero& x_, numero& jn_, quotient* q_) : x(x_), jn(jn_), q(q_) {}
+
     numero& x;
     numero& jn;
     quotient* q;
-    span r;
+    span r;  // not cleared: a pass writes what it reads
     divisor j;
     std::uint32_t whole = 0;
 };
@@ -287,7 +297,7 @@ std::uint32_t subtract_by_shape(pass& p, Radix sys) {
 // when `q` is given adds mm to its d after each subtraction, as d->plus(mm)
 // would. The general operations when a number is too long to hold.
 void subtract_while_positive(numero& x, numero& jn, quotient* q) {
-    pass p{x, jn, q, {}, {}};
+    pass p(x, jn, q);
     span ja;
     if (!p.r.take(x) || !ja.take(jn) || (q && q->unit < 0)) {
         std::uint32_t count = 0;
@@ -345,14 +355,12 @@ void numero::divide(numero* i, bool keep_quotient) {
             j.addl(0);
             if (keep_quotient) mm.addl(0);
         }
-        quotient q{&d, &mm, 0, {}};
         if (keep_quotient) {
-            span unit;
-            unit.take(mm);
-            q.unit = magnitude::unit_position(unit);
-            q.at.take(d);
+            quotient q(d, mm);
+            subtract_while_positive(*this, j, &q);
+        } else {
+            subtract_while_positive(*this, j, nullptr);
         }
-        subtract_while_positive(*this, j, keep_quotient ? &q : nullptr);
         plus(&j);  // undo the subtraction that went below zero
         if (keep_quotient) d.minus(&mm);
     }
