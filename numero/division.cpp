@@ -131,14 +131,17 @@ struct held_run {
     std::int32_t to = 0;
 };
 
-// subtract_run() on the run `c` holds, its borrow stopping at `next`.
-template <class Radix>
+// subtract_run() on the run `c` holds, its borrow stopping at `next`; for a
+// run known to be one column when `one_column`.
+template <bool one_column, class Radix>
 inline buble subtract_run(held_run& c, byte* const* r, const byte* j, std::int32_t next, Radix sys,
                           buble b) {
     c.v = magnitude::subtract_column(c.v, c.j, sys, b);
     *c.low = static_cast<byte>(c.v);
     std::int32_t k = c.from + 1;
-    for (; k < c.to; ++k) *r[k] = magnitude::subtract_column(*r[k], j[k], sys, b);
+    if constexpr (!one_column) {
+        for (; k < c.to; ++k) *r[k] = magnitude::subtract_column(*r[k], j[k], sys, b);
+    }
     if (!c.above) return carry_borrow(r, k, next, sys, b);
     c.w = magnitude::subtract_column(c.w, 0, sys, b);
     *c.above = static_cast<byte>(c.w);
@@ -174,17 +177,17 @@ inline first_runs hold(byte* const* r, std::int32_t nr, const divisor& j) {
 
 // The step a pass repeats: r[0 .. nr) -= j, for nj <= nr, visiting the
 // runs of j and the columns their borrows reach; the borrow out of the top
-// digit (0 or 1). Specialised on the shape of j: one run (tessik's divisors,
-// the trial divisions'), two (ravelo's reductions: a low digit and the top
-// one), each held in `c`, or any.
+// digit (0 or 1). Specialised on the shape of j, held in `c`: one run
+// (tessik's divisors, the trial divisions'), two runs of one digit each
+// (ravelo's reductions: a low digit and the top one), or any.
 template <int shape, class Radix>
 inline buble subtract_shifted(byte* const* r, std::int32_t nr, const divisor& j, first_runs& c,
                               Radix sys) {
     if constexpr (shape == 1) {
-        return subtract_run(c.low, r, j.jv, nr, sys, 0);
+        return subtract_run<false>(c.low, r, j.jv, nr, sys, 0);
     } else if constexpr (shape == 2) {
-        const buble low = subtract_run(c.low, r, j.jv, c.high.from, sys, 0);
-        return subtract_run(c.high, r, j.jv, nr, sys, low);
+        const buble low = subtract_run<true>(c.low, r, j.jv, c.high.from, sys, 0);
+        return subtract_run<true>(c.high, r, j.jv, nr, sys, low);
     } else {
         buble borrow = 0;
         const std::int32_t last = j.runs.count - 1;
@@ -288,8 +291,10 @@ std::uint32_t subtract_pass(pass& p, Radix sys) {
 // The pass for the shape of j, in radix `sys`.
 template <class Radix>
 std::uint32_t subtract_by_shape(pass& p, Radix sys) {
-    if (p.j.runs.count == 1) return subtract_pass<1>(p, sys);
-    if (p.j.runs.count == 2) return subtract_pass<2>(p, sys);
+    const divisor_runs& runs = p.j.runs;
+    if (runs.count == 1) return subtract_pass<1>(p, sys);
+    const bool digits = runs.to[0] - runs.from[0] == 1 && runs.to[1] - runs.from[1] == 1;
+    if (runs.count == 2 && digits) return subtract_pass<2>(p, sys);
     return subtract_pass<0>(p, sys);
 }
 
