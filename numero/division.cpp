@@ -3,14 +3,15 @@
 // Within one pass neither list changes shape between two subtractions: the
 // shifted divisor `j` stays as it is, and the receiver keeps its digit blocks
 // until its top digit is trimmed or its sign turns. So a pass holds the
-// receiver's digit addresses and j's digit values, subtracts on them, and
-// takes the addresses again only after a trim. Each subtraction still writes
-// the receiver's own digit blocks, with the same final-borrow negation and
-// trimming as plus(), and the quotient still grows by one plus() of `mm` (or
-// the same carry, made in d's own blocks) per subtraction. A subtraction visits
-// only the columns that can change: those of j's non-zero digits and those
-// their borrows reach. A number longer than kHeld digits takes the general
-// minus() for the whole pass.
+// receiver's digit addresses and j's digit values, runs its subtractions on
+// them until the receiver changes shape, and then takes the addresses again.
+// Each subtraction still writes the receiver's own digit blocks, with the same
+// final-borrow negation and trimming as plus(). It visits only the columns
+// that can change: those of j's non-zero digits and those their borrows reach.
+// The quotient grows by `mm` per subtraction, as repeated plus() of mm would
+// leave it, counted in a machine word and carried into d's blocks when the
+// subtractions stop. A number longer than kHeld digits takes the general
+// minus() and plus() for the whole pass.
 #include <cassert>
 
 #include "numero/magnitude.h"
