@@ -9,10 +9,6 @@ void* heap_alloc(std::size_t size) {
     return std::malloc(size);
 }
 
-void* heap_alloc_text(std::size_t size) {
-    return std::malloc(size);
-}
-
 void heap_free(void* block) {
     std::free(block);
 }

@@ -1,6 +1,6 @@
-// The library's heap: blocks of up to two pointers (digits, list nodes) from
-// the small-block heap, whose chunks come from the C heap; larger blocks and
-// the decimal texts straight from the C heap.
+// The library's heap: blocks of up to two pointers (digits, list nodes, the
+// shortest decimal texts) from the small-block heap, whose chunks come from the
+// C heap; larger blocks straight from the C heap.
 #include "numero/heap.h"
 
 #include <cstdlib>
@@ -18,10 +18,6 @@ constinit small_block_heap small_blocks{
 
 void* heap_alloc(std::size_t size) {
     if (size <= small_block_heap::largest) return small_blocks.alloc(size);
-    return std::malloc(size);
-}
-
-void* heap_alloc_text(std::size_t size) {
     return std::malloc(size);
 }
 

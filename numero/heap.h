@@ -7,9 +7,5 @@
 // A block of `size` bytes, or null when the heap refuses.
 void* heap_alloc(std::size_t size);
 
-// A block of `size` bytes for a decimal text, which its owner releases with
-// std::free; null when the heap refuses.
-void* heap_alloc_text(std::size_t size);
-
 // Releases a block from heap_alloc (null is ignored).
 void heap_free(void* block);

@@ -33,7 +33,7 @@ byte* numero::out() {
     const std::int32_t n = i.mist();
     // Sized in size_t: a 16-bit size would overflow from 65534 digits on.
     const std::size_t size = static_cast<std::size_t>(n) + static_cast<std::size_t>(isign) + 1;
-    auto* hlp = static_cast<byte*>(heap_alloc_text(size));
+    auto* hlp = static_cast<byte*>(heap_alloc(size));
     if (!hlp) vertex::allocerr();
     std::int32_t m = n + isign;
     hlp[m] = 0;

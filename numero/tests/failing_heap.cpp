@@ -47,10 +47,6 @@ void* heap_alloc(std::size_t size) {
     return std::malloc(size);
 }
 
-void* heap_alloc_text(std::size_t size) {
-    return heap_alloc(size);
-}
-
 void heap_free(void* block) {
     if (!block) return;
     ++release_count;

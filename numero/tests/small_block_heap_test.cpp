@@ -158,7 +158,7 @@ TEST_F(SmallBlockHeap, AnAddressOutsideItsChunksIsNotItsBlock) {
 }
 
 // The library's heap, whichever the build chose: blocks of every size go back
-// through heap_free, and a decimal text, whatever its length, with std::free.
+// through heap_free, a decimal text too, whatever its length.
 TEST(LibraryHeap, BlocksOfEverySizeGoBack) {
     for (std::size_t size :
          {std::size_t{0}, std::size_t{1}, small, large, large + 1, std::size_t{4096}}) {
@@ -172,7 +172,7 @@ TEST(LibraryHeap, BlocksOfEverySizeGoBack) {
 
 // Texts of 2 to 40 bytes: "9", "99", ... and "-9", "-99", ...; the 15-digit
 // one is as long as a list node on a 64-bit machine, the 7-digit one on a 32-bit.
-TEST(LibraryHeap, ADecimalTextIsACHeapBlock) {
+TEST(LibraryHeap, ADecimalTextOfAnyLengthGoesBack) {
     for (int digits = 1; digits <= 39; ++digits) {
         for (std::int32_t sign : {1, -1}) {
             numero n(10);
@@ -181,7 +181,7 @@ TEST(LibraryHeap, ADecimalTextIsACHeapBlock) {
             byte* text = n.out();
             const std::string nines(static_cast<std::size_t>(digits), '9');
             EXPECT_EQ(reinterpret_cast<char*>(text), (sign < 0 ? "-" : "") + nines);
-            std::free(text);
+            heap_free(text);
         }
     }
 }
