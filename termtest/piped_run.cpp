@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "termtest/runs.h"
+#include "termtest/time_scale.h"
 
 namespace termtest::detail {
 namespace {
@@ -53,7 +54,7 @@ int read_ready(struct pollfd (&requests)[2], std::string* const (&texts)[2]) {
 // once the child has been reaped, until they stop; kills it when the deadline
 // passes. Whatever fails, it returns with the child reaped.
 void collect(pid_t pid, int out, int err, int timeout_seconds, Result& result) {
-    const auto deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
+    const auto deadline = Clock::now() + scaled(std::chrono::seconds(timeout_seconds));
     struct pollfd requests[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
     std::string* const texts[2] = {&result.output, &result.errors};
     bool reaped = false;

@@ -17,6 +17,7 @@
 
 #include "termtest/emulator.h"
 #include "termtest/runs.h"
+#include "termtest/time_scale.h"
 
 namespace termtest::detail {
 namespace {
@@ -139,7 +140,7 @@ void wait_until(pid_t pid, Clock::time_point deadline, Result& result) {
 // hang-up.
 void pump(int& master, pid_t pid, const Options& options, Emulator& emulator, Result& result) {
     Trigger trigger(options);
-    const auto deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
+    const auto deadline = Clock::now() + scaled(std::chrono::seconds(options.timeout_seconds));
     bool reaped = false;
     char buffer[65536];
     for (;;) {
