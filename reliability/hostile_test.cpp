@@ -131,7 +131,7 @@ class TwoCopiesInOneFolder : public ::testing::TestWithParam<Program> {};
 TEST_P(TwoCopiesInOneFolder, SecondIsRefusedFirstFileStaysWhole) {
     const Program& writer = GetParam();
     termtest::ScratchDir dir;
-    termtest::Options detached;
+    termtest::DetachedOptions detached;
     detached.workdir = dir.path();
     const termtest::Started copy(writer.path, detached);  // killed and reaped on every way out
     const pid_t first = copy.pid();

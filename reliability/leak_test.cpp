@@ -54,8 +54,7 @@ TEST_F(Valgrind, SeesABlockLeftBehind) {
         termtest::ScratchDir dir;
         std::vector<std::string> args = memcheck_args(dir, LEAK_CANARY_PATH);
         args.push_back(kind);
-        termtest::Options options;
-        options.no_terminal = true;
+        termtest::DetachedOptions options;
         const termtest::Result r = termtest::run(valgrind_, options, args);
         EXPECT_EQ(r.exit_code(), 1) << kind;
     }
@@ -96,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, ValgrindRun,
 
 TEST(LeakSanitizer, SeesABlockLeftBehind) {
     if (!SUITE_SANITIZED) GTEST_SKIP() << "LeakSanitizer is in the sanitizer build; valgrind here";
-    termtest::Options options;
-    options.no_terminal = true;
+    termtest::DetachedOptions options;
     options.timeout_seconds = 60;
     const termtest::Result end = termtest::run(LEAK_CANARY_PATH, options);
     EXPECT_FALSE(end.timed_out);
