@@ -2,15 +2,16 @@
 # number): every limit a test sets (termtest/time_scale.h, the drivers written
 # in shell and JavaScript) and every CTest TIMEOUT is multiplied by it. The
 # tree's value is the default; SUITE_TIME_SCALE set in the environment of a
-# test run wins. The sanitizer tree runs its programs about three times slower
-# than the optimised one, and so gets 3; every other tree 1.
-if(SUITE_SANITIZE)
+# test run wins. The sanitizer tree runs its programs several times slower
+# than the optimised one, and so gets 3, as does a tree whose tests run under
+# an emulator (Wine, qemu); every other tree 1.
+if(SUITE_SANITIZE OR CMAKE_CROSSCOMPILING_EMULATOR)
   set(suite_default_time_scale 3)
 else()
   set(suite_default_time_scale 1)
 endif()
 set(SUITE_TIME_SCALE ${suite_default_time_scale} CACHE STRING
-  "The factor of every time limit of the tests (a positive number; the sanitizer tree 3, else 1)")
+  "The factor of every time limit of the tests (a positive number; 3 in a sanitizer or emulated tree, else 1)")
 if(NOT SUITE_TIME_SCALE MATCHES "^([0-9]+|[0-9]*\\.[0-9]+)$" OR SUITE_TIME_SCALE MATCHES "^[0.]+$")
   message(FATAL_ERROR "SUITE_TIME_SCALE must be a positive number, not '${SUITE_TIME_SCALE}'")
 endif()
@@ -33,8 +34,9 @@ function(suite_scaled_seconds out seconds)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# CTest's limit for a test that sets none (its own default is 1500 s).
-suite_scaled_seconds(DART_TESTING_TIMEOUT 1500)
+# CTest's limit for a test that sets none: 10 minutes (CTest's own default is
+# 1500 s), scaled; the test presets leave it to this.
+suite_scaled_seconds(DART_TESTING_TIMEOUT 600)
 
 # Every test ctest runs in this tree gets the tree's scale in its environment,
 # unless the run's own environment sets one: ctest reads this file before it
