@@ -45,18 +45,25 @@ build: deps-build
 run: build
 	@bash scripts/run-suite $(PROGRAMS)
 
-run-%: build
+$(addprefix run-,$(PROGRAMS)): run-%: build
 	@bash scripts/run-suite $*
 
+# Any other run-NAME is an error.
+run-%:
+	$(error run-$*: there is no program $*; the programs are $(PROGRAMS))
+
 # `make install` puts the programs, pages and notes under PREFIX, staged under
-# DESTDIR when it is given; `make uninstall` (with the same DESTDIR) removes
-# exactly the files the last install wrote (build/release/install_manifest.txt).
+# DESTDIR when it is given, and records where and what in INSTALL_RECORD;
+# `make uninstall` removes what that record lists and is still as installed.
+# A DESTDIR or PREFIX given to it must be the recorded one.
 PREFIX ?= /usr/local
+INSTALL_RECORD := build/release/install-record.txt
 install: build
-	@DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" bash scripts/install build/release "$(PREFIX)" $(INSTALL_RECORD)
 
 uninstall:
-	@DESTDIR="$(DESTDIR)" bash scripts/uninstall build/release/install_manifest.txt
+	@DESTDIR="$(DESTDIR)" PREFIX="$(if $(filter file,$(origin PREFIX)),,$(PREFIX))" \
+		bash scripts/uninstall $(INSTALL_RECORD)
 
 # The Debian package of the programs and their manual pages, in build/release
 # (build/ARCH with ARCH=arm64 or armhf); under umask 022, as cpack gives the
