@@ -1,7 +1,8 @@
 // Every heap block released: valgrind's memory check on whole runs of mordan,
 // quenby and lumbra (optimised build), and the proof that the leak checkers in
 // use would see a block left behind. In the sanitizer build LeakSanitizer
-// checks every run of every program (see NoTerminal in fault_test.cpp).
+// checks every run of every program (see NoTerminal in fault_test.cpp) but the
+// storms' (StopStorm in hostile_test.cpp, which says why).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
