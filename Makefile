@@ -3,8 +3,8 @@
 # (scripts/install-deps): as root it installs them, otherwise it names them.
 PROGRAMS := quenby lumbra skelda mordan tessik ravelo
 # The package sets of `make test`: its own, the package check's, the fuzzers',
-# the Windows tree's, the page's, the cross builds'.
-TEST_SETS := test package package-check fuzz windows web cross
+# the Windows tree's, the page's, the cross builds', the RPM's.
+TEST_SETS := test package package-check fuzz windows web cross rpm
 # JOBS=N caps the parallel jobs of the builds and of the tests.
 JOBS_FLAG := $(if $(JOBS),-j $(JOBS))
 DEPS := bash scripts/install-deps
@@ -20,17 +20,17 @@ PACKAGE_TREE := $(if $(filter $(CROSS_PACKAGES),$(ARCH)),$(ARCH),release)
 # The cross-built trees, each by the preset of its name.
 CROSS_TREES := arm64 armhf s390x armhf-test s390x-test
 
-.PHONY: all build run install uninstall package test test-release test-sanitize test-package \
+.PHONY: all build run install uninstall package package-rpm dist distcheck test test-release test-sanitize test-package \
 	fuzz fuzz-smoke bench clean windows test-tree test-windows web serve-web test-web test-cross \
 	$(addprefix cross-,$(CROSS_TREES)) \
 	deps-build deps-test deps-package deps-package-check deps-fuzz deps-bench deps-windows deps-web \
-	deps-cross deps-all-tests
+	deps-cross deps-rpm deps-all-tests
 # One rule at a time, in the order written: packages before anything is built.
 .NOTPARALLEL:
 all: build
 
 deps-build deps-test deps-package deps-package-check deps-fuzz deps-bench deps-windows deps-web \
-	deps-cross: deps-%:
+	deps-cross deps-rpm: deps-%:
 	@$(DEPS) $*
 
 # Everything `make test` runs, checked at once.
@@ -71,6 +71,21 @@ uninstall:
 package: deps-package $(if $(filter release,$(PACKAGE_TREE)),build,cross-$(PACKAGE_TREE))
 	@rm -f build/$(PACKAGE_TREE)/*.deb
 	@umask 022 && cmake --build --preset $(PACKAGE_TREE) --target package $(JOBS_FLAG)
+
+# The RPM beside it, from the same tree: build/release/prime-suite-VERSION-1.ARCH.rpm.
+package-rpm: deps-rpm build
+	@rm -f build/release/*.rpm
+	@umask 022 && cpack -G RPM --config build/release/CPackConfig.cmake -B build/release
+
+# The source tarball of the last commit, build/prime-suite-VERSION.tar.gz
+# (packaging/dist.cmake); `distcheck` builds, tests, installs and uninstalls
+# it as a packager would (packaging/tests/distcheck.cmake), as `make test` does.
+dist: deps-build
+	@cmake --preset release -DSUITE_DIST_DIR="$(CURDIR)/build" >/dev/null
+	@cmake --build --preset release --target dist
+
+distcheck: test-tree
+	@ctest --preset test -R '^packaging\.distcheck$$'
 
 test: deps-all-tests
 	@$(MAKE) --no-print-directory test-release test-sanitize test-package test-windows test-web \
