@@ -63,9 +63,8 @@ std::uint64_t allocations_in(const std::string& stats) {
 Result run_failing_at(const Program& program, const std::string& dir, std::uint64_t k) {
     unlink((dir + "/stats.txt").c_str());
     if (program.file != nullptr) unlink((dir + "/" + program.file).c_str());
-    termtest::Options options;
+    termtest::DetachedOptions options;
     options.workdir = dir;
-    options.no_terminal = true;
     options.fail_allocation = k;
     options.allocation_stats = dir + "/stats.txt";
     return termtest::run(program.path, options);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "console/tests/time_limit.h"
 #include "reliability/programs.h"
 #include "termtest/expected.h"
 #include "termtest/terminal.h"
@@ -27,7 +26,6 @@ using reliability::program_name;
 using reliability::whole_lines_within;
 using termtest::console_text;
 using termtest::read_file;
-using time_limit::scaled_seconds;
 
 // ---- No null device ----------------------------------------------------------
 
@@ -67,13 +65,13 @@ TEST_P(NoNullDevice, FileIsNotStandardOutput) {
     termtest::ScratchDir dir;
     termtest::Result r;
     if (c.way == NoNull::failed_open) {
-        termtest::Options options = faulty_run(dir, "null@1+=2", scaled_seconds(60));
+        termtest::Options options = faulty_run(dir, "null@1+=2", 60);
         options.stdout_closed = true;
         r = termtest::run(c.program.path, options);
     } else {
         termtest::Options options;
         options.workdir = dir.path();
-        options.timeout_seconds = scaled_seconds(60);
+        options.timeout_seconds = 60;
         std::vector<std::string> args = kEmptyDev;
         args.push_back(c.program.path);
         r = termtest::run("/usr/bin/unshare", options, args);
@@ -125,8 +123,7 @@ TEST_P(LimitLoweredMidRun, FileEndsWithAWholeLine) {
     const Lowered& c = GetParam();
     termtest::ScratchDir dir;
     const std::string faults = "file@1~" + std::to_string(c.bytes);
-    const termtest::Result r =
-        termtest::run(c.writer.path, faulty_run(dir, faults, scaled_seconds(60)));
+    const termtest::Result r = termtest::run(c.writer.path, faulty_run(dir, faults, 60));
     const std::string correct = c.writer.correct_file();
     ASSERT_NE(correct[c.bytes - 1], '\n') << "the limit must fall inside a line";
     ASSERT_FALSE(r.timed_out);
@@ -162,7 +159,7 @@ TEST_P(SmallStack, TerminalGivenBackWhateverTheEnd) {
         termtest::ScratchDir dir;
         termtest::Options options;
         options.workdir = dir.path();
-        options.timeout_seconds = scaled_seconds(60);
+        options.timeout_seconds = 60;
         // The sanitizers' runtime would catch the overflow itself (and end with status 1).
         options.env = {"ASAN_OPTIONS=handle_segv=0", "UBSAN_OPTIONS=handle_segv=0"};
         const termtest::Result r =

@@ -164,9 +164,8 @@ TEST_P(OutOfMemoryAtOpen, ExistingFileLeftAsItWas) {
     for (int kib = 4096; kib <= 65536; kib += 8) {
         termtest::ScratchDir dir;
         ASSERT_TRUE(write_file(dir.file(writer.file), "7\n"));
-        termtest::Options options;
+        termtest::DetachedOptions options;
         options.workdir = dir.path();
-        options.no_terminal = true;
         options.timeout_seconds = 60;
         const termtest::Result r = termtest::run(
             "/bin/sh", options,
@@ -445,9 +444,8 @@ class NoTerminal : public ::testing::TestWithParam<Detached> {};
 TEST_P(NoTerminal, RunsToTheEnd) {
     const Detached& run = GetParam();
     termtest::ScratchDir dir;
-    termtest::Options options;
+    termtest::DetachedOptions options;
     options.workdir = dir.path();
-    options.no_terminal = true;
     options.stdout_file = dir.file("stdout.txt");
     options.timeout_seconds = 240;
     const termtest::Result r = termtest::run(run.program.path, options);

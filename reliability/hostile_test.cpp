@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <ostream>
@@ -27,6 +28,7 @@
 #include "reliability/programs.h"
 #include "termtest/expected.h"
 #include "termtest/terminal.h"
+#include "termtest/time_scale.h"
 
 namespace {
 
@@ -109,9 +111,12 @@ bool holds_a_lock(pid_t pid) {
 }
 
 // Waits until the program `pid` is writing the file `path`: it holds its lock,
-// or (a build without locks) the file holds a line; false after 60 s.
+// or (a build without locks) the file holds a line; false after 60 s (times the
+// time scale).
 bool wait_until_writing(pid_t pid, const std::string& path) {
-    for (int i = 0; i < 60000; ++i) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + termtest::scaled(std::chrono::seconds(60));
+    while (std::chrono::steady_clock::now() < deadline) {
         if (holds_a_lock(pid) || read_file(path).value_or("").find('\n') != std::string::npos)
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -127,7 +132,7 @@ class TwoCopiesInOneFolder : public ::testing::TestWithParam<Program> {};
 TEST_P(TwoCopiesInOneFolder, SecondIsRefusedFirstFileStaysWhole) {
     const Program& writer = GetParam();
     termtest::ScratchDir dir;
-    termtest::Options detached;
+    termtest::DetachedOptions detached;
     detached.workdir = dir.path();
     const termtest::Started copy(writer.path, detached);  // killed and reaped on every way out
     const pid_t first = copy.pid();
@@ -444,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(Placed, SignalInsideModeChange, ::testing::ValuesIn(pla
 // tessik in the terminal's foreground, in a process group of its own (a stop
 // stops it), under a storm of signals, one every 2 ms on average, until it ends
 // (reliability/storm_driver.cpp), each run in a fresh terminal and bounded to
-// 20 s. No run may leave the terminal in single-key mode; each ends with
+// 20 s (times the time scale). No run may leave the terminal in single-key mode; each ends with
 // status 0 and its whole file.
 struct Storm {
     const char* name;
@@ -456,10 +461,28 @@ void PrintTo(const Storm& storm, std::ostream* os) {
     *os << storm.name;
 }
 
+// The storm's program runs without LeakSanitizer's check at its exit (in the
+// sanitizer build; elsewhere the entry changes nothing). The check stops the
+// program by attaching to it with ptrace, which sends it a SIGSTOP, and waits
+// for that stop; a SIGCONT sent before the stop is taken discards it
+// (signal(7)), and the checker, which passes every other signal on, then waits
+// for as long as the storm lasts: the run would hang at its end, its file
+// whole. The same paths are checked for leaks where no SIGCONT comes from
+// outside: tessik's whole run (NoTerminal.RunsToTheEnd/tessik in
+// fault_test.cpp, tessik/tests' TessikRun), and its stop and continue handlers
+// run with signals raised inside the change of modes
+// (SignalInsideModeChange.ModesBackAndTheDocumentedStatus/tessik_*, above).
+std::string without_exit_leak_check() {
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    const std::string options = inherited != nullptr ? inherited : "";
+    return "ASAN_OPTIONS=" + options + (options.empty() ? "" : ":") + "detect_leaks=0";
+}
+
 class StopStorm : public ::testing::TestWithParam<Storm> {};
 
 TEST_P(StopStorm, NoRunLeavesTheTerminalRaw) {
     const Storm& storm = GetParam();
+    const std::string limit_ms = std::to_string(termtest::scaled(std::chrono::seconds(20)).count());
     int raw = 0;
     int failed = 0;
     for (int run = 0; run < storm.runs; ++run) {
@@ -467,8 +490,9 @@ TEST_P(StopStorm, NoRunLeavesTheTerminalRaw) {
         termtest::Options options;
         options.workdir = dir.path();
         options.timeout_seconds = 60;
-        const termtest::Result r =
-            termtest::run(STORM_DRIVER_PATH, options, {"2000", storm.signals, TESSIK_PATH});
+        options.env = {without_exit_leak_check()};
+        const termtest::Result r = termtest::run(STORM_DRIVER_PATH, options,
+                                                 {"2000", limit_ms, storm.signals, TESSIK_PATH});
         if (!r.line_mode()) ++raw;
         if (r.timed_out || r.exit_code() != 0 ||
             !same_text(read_file(dir.file(kTessik.file)), kTessik.correct_file())) {

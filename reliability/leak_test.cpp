@@ -2,7 +2,8 @@
 // (on the C heap alone, so that each digit and node is a block valgrind sees),
 // quenby and lumbra (optimised build), and the proof that the leak checkers in
 // use would see a block left behind. In the sanitizer build LeakSanitizer
-// checks every run of every program (see NoTerminal in fault_test.cpp).
+// checks every run of every program (see NoTerminal in fault_test.cpp) but the
+// storms' (StopStorm in hostile_test.cpp, which says why).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -55,8 +56,7 @@ TEST_F(Valgrind, SeesABlockLeftBehind) {
         termtest::ScratchDir dir;
         std::vector<std::string> args = memcheck_args(dir, LEAK_CANARY_PATH);
         args.push_back(kind);
-        termtest::Options options;
-        options.no_terminal = true;
+        termtest::DetachedOptions options;
         const termtest::Result r = termtest::run(valgrind_, options, args);
         EXPECT_EQ(r.exit_code(), 1) << kind;
     }
@@ -98,8 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, ValgrindRun,
 
 TEST(LeakSanitizer, SeesABlockLeftBehind) {
     if (!SUITE_SANITIZED) GTEST_SKIP() << "LeakSanitizer is in the sanitizer build; valgrind here";
-    termtest::Options options;
-    options.no_terminal = true;
+    termtest::DetachedOptions options;
     options.timeout_seconds = 60;
     const termtest::Result end = termtest::run(LEAK_CANARY_PATH, options);
     EXPECT_FALSE(end.timed_out);

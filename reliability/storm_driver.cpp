@@ -1,12 +1,13 @@
 // A storm of signals on a program in the terminal's foreground, for the tests.
 // Run in the emulated terminal as
-//   storm_driver PERIOD_US SIG[,SIG...] PROGRAM [ARG...]
+//   storm_driver PERIOD_US LIMIT_MS SIG[,SIG...] PROGRAM [ARG...]
 // it starts PROGRAM in a process group of its own and gives it the terminal, as
 // a shell with job control does for a foreground job (so that a stop really
 // stops it), then sends the signals in turn, at random intervals of 0 to
 // 2 * PERIOD_US microseconds (PERIOD_US on average), until the program ends.
 // Ends with the program's exit status, or 128 + the signal that ended it; 124
-// when the program had not ended within 20 s (it is then killed).
+// when the program had not ended within LIMIT_MS milliseconds (it is then
+// killed).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -37,9 +38,10 @@ int shell_status(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) return 2;
+    if (argc < 5) return 2;
     const long period = std::strtol(argv[1], nullptr, 10);
-    const std::vector<int> signals = signal_list(argv[2]);
+    const long limit = std::strtol(argv[2], nullptr, 10);
+    const std::vector<int> signals = signal_list(argv[3]);
     std::srand(static_cast<unsigned>(getpid()));
     const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     int go[2];
@@ -51,13 +53,13 @@ int main(int argc, char** argv) {
         char c;
         if (read(go[0], &c, 1) != 1) _exit(127);  // until it has the terminal
         signal(SIGTTOU, SIG_DFL);
-        execv(argv[3], argv + 3);
+        execv(argv[4], argv + 4);
         _exit(127);
     }
     setpgid(child, child);
     tcsetpgrp(tty, child);
     if (write(go[1], "g", 1) != 1) return 2;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit);
     int status = 0;
     for (std::size_t k = 0; waitpid(child, &status, WNOHANG) != child; ++k) {
         if (std::chrono::steady_clock::now() > deadline) {

@@ -20,12 +20,7 @@ namespace {
 // (standard output to stdout_file, or closed, when the options say so), the
 // signals as in a fresh login. posix_spawn, not fork: many runs at once from
 // the threads of a sweep would queue on the copies of the test's memory map.
-pid_t spawn_detached(const Launch& launch, const Options& options, int out, int err) {
-    if (options.background || options.file_size_limit != 0 || options.unprivileged) {
-        std::fputs("termtest: background, file_size_limit and unprivileged need a terminal\n",
-                   stderr);
-        return -1;
-    }
+pid_t spawn_detached(const Launch& launch, const DetachedOptions& options, int out, int err) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     if (!options.workdir.empty())
@@ -62,14 +57,14 @@ pid_t spawn_detached(const Launch& launch, const Options& options, int out, int 
 
 }  // namespace
 
-Result run_detached(const Launch& launch, const Options& options) {
+Result run_detached(const Launch& launch, const DetachedOptions& options) {
     const auto start = [&](int out, int err) { return spawn_detached(launch, options, out, err); };
     return run_piped(start, options.timeout_seconds);
 }
 
 }  // namespace detail
 
-Started::Started(const std::string& program, const Options& options,
+Started::Started(const std::string& program, const DetachedOptions& options,
                  const std::vector<std::string>& args) {
     detail::Launch launch;
     detail::prepare(launch, program, options, args);

@@ -5,7 +5,9 @@
 
 #include <pwd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 extern char** environ;
 
@@ -19,12 +21,12 @@ std::string env_name(const std::string& entry) {
 
 // True for the variables of the seams, which a program never inherits.
 bool seam_variable(const std::string& name) {
-    return name == "NUMERO_FAIL_ALLOC" || name == "NUMERO_ALLOC_STATS" ||
-           name == "PINNED_CLOCK_SECOND";
+    return std::find(std::begin(kSeamVariables), std::end(kSeamVariables), name) !=
+           std::end(kSeamVariables);
 }
 
 // The extra entries of the run: TERM, the seams', then the caller's.
-std::vector<std::string> wanted_entries(const Options& options) {
+std::vector<std::string> wanted_entries(const ProgramOptions& options) {
     std::vector<std::string> wanted = {"TERM=xterm"};
     if (options.fail_allocation != 0)
         wanted.push_back("NUMERO_FAIL_ALLOC=" + std::to_string(options.fail_allocation));
@@ -38,7 +40,7 @@ std::vector<std::string> wanted_entries(const Options& options) {
 
 // The caller's environment without the seams' variables, then the wanted
 // entries, each replacing an inherited entry of the same name.
-std::vector<std::string> program_environment(const Options& options) {
+std::vector<std::string> program_environment(const ProgramOptions& options) {
     const std::vector<std::string> wanted = wanted_entries(options);
     std::vector<std::string> result;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -73,7 +75,7 @@ std::string windows_tree() {
     return tree != nullptr ? tree : "";
 }
 
-void prepare(Launch& launch, const std::string& program, const Options& options,
+void prepare(Launch& launch, const std::string& program, const ProgramOptions& options,
              const std::vector<std::string>& args) {
     launch.arg_text = command(program);
     launch.arg_text.insert(launch.arg_text.end(), args.begin(), args.end());

@@ -25,7 +25,7 @@ struct Launch {
 
 // Fills `launch` for `program` with `args` under `options`: the command (the
 // program, or under Wine its .exe through wine) and the environment.
-void prepare(Launch& launch, const std::string& program, const Options& options,
+void prepare(Launch& launch, const std::string& program, const ProgramOptions& options,
              const std::vector<std::string>& args);
 
 // The Windows build tree the programs run from under Wine, or "".
@@ -37,7 +37,8 @@ std::string windows_tree();
 // In the child: the signal state of a fresh login.
 void reset_signals();
 
-// In the child: working folder, standard output, limits, then exec.
+// In the child of a run in the terminal: working folder, standard output,
+// limits, then exec.
 [[noreturn]] void exec_program(const Options& options, const Launch& launch);
 
 }  // namespace termtest::detail

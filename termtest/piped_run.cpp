@@ -3,20 +3,15 @@
 // children run this way.
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 
 #include "termtest/runs.h"
 
 namespace termtest::detail {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // A pipe whose ends are closed in every other child: with threads starting
 // programs at once, no child may keep another run's pipe open.
@@ -53,28 +48,12 @@ int read_ready(struct pollfd (&requests)[2], std::string* const (&texts)[2]) {
 // once the child has been reaped, until they stop; kills it when the deadline
 // passes. Whatever fails, it returns with the child reaped.
 void collect(pid_t pid, int out, int err, int timeout_seconds, Result& result) {
-    const auto deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
     struct pollfd requests[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
     std::string* const texts[2] = {&result.output, &result.errors};
-    bool reaped = false;
-    for (;;) {
-        if (!reaped && !result.timed_out && Clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            result.timed_out = true;
-        }
-        const int ready = poll(requests, 2, reaped ? 200 : 100);
-        if (ready < 0 && errno != EINTR) break;
-        if (ready > 0) {
-            if (read_ready(requests, texts) == 0) break;
-            continue;
-        }
-        if (reaped) break;  // the child has ended and the output has stopped
-        if (waitpid(pid, &result.wait_status, WNOHANG) == pid) reaped = true;
-    }
-    if (!reaped) {
-        while (waitpid(pid, &result.wait_status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    const auto read_pipes = [&](bool) {
+        return read_ready(requests, texts) == 0 ? Reading::done : Reading::more;
+    };
+    follow(pid, requests, timeout_seconds, read_pipes, result);
 }
 
 }  // namespace

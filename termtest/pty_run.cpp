@@ -10,9 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 
 #include "termtest/emulator.h"
@@ -20,8 +18,6 @@
 
 namespace termtest::detail {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // In the child, the terminal's session leader: runs the program as a shell
 // with job control runs `program &`, in a process group of its own, and waits
@@ -115,66 +111,28 @@ class Trigger {
     std::size_t searched_ = 0;
 };
 
-// Milliseconds from now until `deadline`, at least 0.
-int millis_until(Clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left < 0 ? 0 : static_cast<int>(left);
-}
-
-// Waits for the program to end, killing it when the deadline passes.
-void wait_until(pid_t pid, Clock::time_point deadline, Result& result) {
-    while (waitpid(pid, &result.wait_status, WNOHANG) != pid) {
-        if (!result.timed_out && Clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            result.timed_out = true;
-        }
-        usleep(5000);
-    }
-}
-
 // Reads the master until the program and everything holding the terminal is
 // gone (EIO), or, once the program has been reaped, until the output stops.
 // Kills the program when the deadline passes. Closes the master (-1) for a
 // hang-up.
 void pump(int& master, pid_t pid, const Options& options, Emulator& emulator, Result& result) {
     Trigger trigger(options);
-    const auto deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
-    bool reaped = false;
     char buffer[65536];
-    for (;;) {
-        if (!result.timed_out && Clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            result.timed_out = true;
-        }
-        struct pollfd request {
-            master, POLLIN, 0
-        };
-        const int wait_ms =
-            reaped ? 200 : (result.timed_out ? 100 : std::min(100, millis_until(deadline)));
-        const int ready = poll(&request, 1, wait_ms);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready > 0) {
-            const ssize_t n = read(master, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;  // EIO: no one holds the terminal any more
-            result.output.append(buffer, static_cast<std::size_t>(n));
-            emulator.feed(buffer, static_cast<std::size_t>(n));
-            if (!reaped && trigger.check(emulator, result.output, pid, master)) {
-                close(master);
-                master = -1;
-                wait_until(pid, deadline, result);
-                return;
-            }
-            continue;
-        }
-        if (reaped) break;  // the program has ended and its output has stopped
-        if (waitpid(pid, &result.wait_status, WNOHANG) == pid) reaped = true;
-    }
-    if (!reaped) {
-        while (waitpid(pid, &result.wait_status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    const auto read_master = [&](bool reaped) {
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) return Reading::more;
+        if (n <= 0) return Reading::done;  // EIO: no one holds the terminal any more
+        result.output.append(buffer, static_cast<std::size_t>(n));
+        emulator.feed(buffer, static_cast<std::size_t>(n));
+        if (reaped || !trigger.check(emulator, result.output, pid, master)) return Reading::more;
+        close(master);
+        master = -1;
+        return Reading::done;
+    };
+    struct pollfd request {
+        master, POLLIN, 0
+    };
+    follow(pid, std::span(&request, 1), options.timeout_seconds, read_master, result);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The one entry of the harness: `run` chooses the kind of run the options ask
-// for; a result's exit status, modes and screen.
+// The entries of the harness: `run` in the terminal or detached, by the kind of
+// options; a result's exit status, modes and screen.
 #include "termtest/terminal.h"
 
 #include <sys/wait.h>
@@ -36,8 +36,15 @@ Result run(const std::string& program, const Options& options,
     detail::Launch launch;
     detail::prepare(launch, program, options, args);
     std::fflush(nullptr);  // nothing buffered may be written twice by the child
-    if (options.no_terminal) return detail::run_detached(launch, options);
     return detail::run_in_terminal(launch, options);
+}
+
+Result run(const std::string& program, const DetachedOptions& options,
+           const std::vector<std::string>& args) {
+    detail::Launch launch;
+    detail::prepare(launch, program, options, args);
+    std::fflush(nullptr);
+    return detail::run_detached(launch, options);
 }
 
 }  // namespace termtest

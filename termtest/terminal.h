@@ -16,13 +16,34 @@
 
 namespace termtest {
 
-// The program starts with the signals at their defaults, none blocked, and
-// TERM=xterm (what the emulator understands) unless `env` sets another. The
-// variables of the test builds' seams (NUMERO_FAIL_ALLOC, NUMERO_ALLOC_STATS,
-// PINNED_CLOCK_SECOND) are never inherited: only `fail_allocation`,
-// `allocation_stats` and `clock_second` set them.
-struct Options {
+// The variables of the test builds' seams, which a program never inherits:
+// only its options set them (fail_allocation, allocation_stats, clock_second;
+// CONSOLE_FAULTS through `env`).
+inline constexpr const char* kSeamVariables[] = {"NUMERO_FAIL_ALLOC", "NUMERO_ALLOC_STATS",
+                                                 "PINNED_CLOCK_SECOND", "CONSOLE_FAULTS"};
+
+// What every kind of run of a program takes. The program starts with the
+// signals at their defaults, none blocked, TERM=xterm (what the emulator
+// understands) unless `env` sets another, and none of kSeamVariables unless
+// the options set it.
+struct ProgramOptions {
     std::string workdir;           // the program's working folder ("" = current)
+    std::string stdout_file;       // standard output redirected to this file ("" = the
+                                   // terminal, or detached into `output`); a relative
+                                   // name is taken from workdir
+    bool stdout_closed = false;    // standard output closed before exec
+    std::vector<std::string> env;  // extra "NAME=value" entries for the program
+    int timeout_seconds = 300;     // killed (SIGKILL) after this long times the time
+                                   // scale (time_scale.h); `timed_out` tells
+    // For a program linked with the test heap (numero/tests/failing_heap.h):
+    std::uint64_t fail_allocation = 0;  // this allocation fails (1: the first; 0: none)
+    std::string allocation_stats;       // the heap's totals are written to this file
+    // For a program linked with the pinned generator (console/tests/pinned_generator.h):
+    std::int64_t clock_second = -1;  // the second its clock stands at (-1: kStandingSecond)
+};
+
+// A run in the terminal.
+struct Options : ProgramOptions {
     std::string keys_typed_ahead;  // written to the terminal before the program starts
     std::string wait_for;          // text to wait for (on the screen or in the output)
                                    // before signal_after and keys_after
@@ -31,22 +52,13 @@ struct Options {
     bool hang_up = false;          // the terminal closed then, after keys_after, as a closed
                                    // window does (the program gets SIGHUP); the result then
                                    // holds the screen up to that moment and no modes
-    std::string stdout_file;       // standard output redirected to this file ("" = the
-                                   // terminal); a relative name is taken from workdir
-    bool stdout_closed = false;    // standard output closed before exec
-    bool no_terminal = false;      // setsid, stdin /dev/null, stdout to stdout_file (or
-                                   // into `output`), stderr into `errors`: no console,
-                                   // rows stay empty
-    std::vector<std::string> env;  // extra "NAME=value" entries for the program
-    int timeout_seconds = 300;     // killed (SIGKILL) after this long; `timed_out` tells
-    // For a run in the terminal only:
-    bool background = false;  // run as a shell with job control runs `program &`: in a
-                              // process group of its own, not the terminal's foreground
-                              // group; the run ends with the program's exit status, or 128
-                              // + the signal that ended it, as the shell reports a job.
-                              // Should the program stop, it is killed and the run ends
-                              // with status 125, saying so on the terminal. signal_after
-                              // then reaches the waiting parent, not the program
+    bool background = false;       // run as a shell with job control runs `program &`: in a
+                                   // process group of its own, not the terminal's foreground
+                                   // group; the run ends with the program's exit status, or 128
+                                   // + the signal that ended it, as the shell reports a job.
+                                   // Should the program stop, it is killed and the run ends
+                                   // with status 125, saying so on the terminal. signal_after
+                                   // then reaches the waiting parent, not the program
     std::uint64_t file_size_limit = 0;      // no file may grow past this many bytes (0: no
                                             // limit), as after `ulimit -f`, with SIGXFSZ
                                             // ignored: a write past it fails (EFBIG) after
@@ -56,12 +68,12 @@ struct Options {
     bool unprivileged = false;              // run as the user nobody when the test runs as root, so
                                             // that file permissions count (the program is opened
                                             // while still root)
-    // For a program linked with the test heap (numero/tests/failing_heap.h):
-    std::uint64_t fail_allocation = 0;  // this allocation fails (1: the first; 0: none)
-    std::string allocation_stats;       // the heap's totals are written to this file
-    // For a program linked with the pinned generator (console/tests/pinned_generator.h):
-    std::int64_t clock_second = -1;  // the second its clock stands at (-1: kStandingSecond)
 };
+
+// A run detached from any terminal: a session of its own, standard input from
+// /dev/null, standard output to stdout_file (or into `output`), standard error
+// into `errors`; no console, rows stay empty.
+struct DetachedOptions : ProgramOptions {};
 
 struct Result {
     std::vector<std::string> rows;  // the 25 screen rows, trailing blanks removed, in UTF-8
@@ -84,19 +96,24 @@ struct Result {
     std::string screen() const;  // the rows joined with '\n'
 };
 
-// Runs `program` (a path, not searched in PATH; with `args`) under the options
-// and returns once it has ended and all its output has been read. Detached runs
-// may be made from several threads at once.
+// Runs `program` (a path, not searched in PATH; with `args`) in the terminal
+// under the options and returns once it has ended and all its output has been
+// read.
 Result run(const std::string& program, const Options& options = {},
            const std::vector<std::string>& args = {});
 
-// A program started as `run` starts it without a terminal (standard output
-// discarded, standard error the test's), which runs on while the test goes on;
-// the test waits for it through pid(). Killed and reaped when destroyed, unless
-// it has been reaped already.
+// The same detached from any terminal. Detached runs may be made from several
+// threads at once.
+Result run(const std::string& program, const DetachedOptions& options,
+           const std::vector<std::string>& args = {});
+
+// A program started as a detached `run` (standard output discarded, standard
+// error the test's), which runs on while the test goes on; the test waits for
+// it through pid(). Killed and reaped when destroyed, unless it has been
+// reaped already.
 class Started {
   public:
-    Started(const std::string& program, const Options& options,
+    Started(const std::string& program, const DetachedOptions& options,
             const std::vector<std::string>& args = {});
     ~Started();
     Started(const Started&) = delete;
@@ -109,7 +126,7 @@ class Started {
 
 // Runs `body` in a forked child of a single-threaded test, standard output and
 // error collected into `output` and `errors`; the child ends with status 0 when
-// `body` returns. Killed after `timeout_seconds`.
+// `body` returns. Killed after `timeout_seconds` times the time scale.
 Result run_child(const std::function<void()>& body, int timeout_seconds = 60);
 
 // A fresh empty folder under the system's temporary folder, removed with everything

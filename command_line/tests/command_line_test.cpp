@@ -138,9 +138,8 @@ TEST(CommandLine, HelpVersionAndRefusalsTouchNoFile) {
                 std::fclose(f);
             }
             const auto before = folder(dir);
-            termtest::Options options;
+            termtest::DetachedOptions options;
             options.workdir = dir.path();
-            options.no_terminal = true;
             const termtest::Result r = termtest::run(p.path, options, c.args);
             ASSERT_FALSE(r.timed_out);
             EXPECT_TRUE(same(folder(dir), before)) << "a file was made, changed or removed";
@@ -185,9 +184,8 @@ TEST(CommandLine, UndeliveredHelpEndsWithStatusOne) {
     for (const Program& p : kPrograms) {
         SCOPED_TRACE(p.name);
         termtest::ScratchDir dir;
-        termtest::Options options;
+        termtest::DetachedOptions options;
         options.workdir = dir.path();
-        options.no_terminal = true;
         options.stdout_file = "/dev/full";
         const termtest::Result r = termtest::run(p.path, options, {"--version"});
         EXPECT_EQ(r.exit_code(), 1);

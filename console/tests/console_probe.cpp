@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 
 #include "console/console.h"
 #include "probe.h"
+#include "termtest/time_scale.h"
 
 namespace probe {
 
@@ -70,6 +72,11 @@ namespace {
 
 using probe::print_modes;
 using probe::wait_for_key;
+
+// `limit` milliseconds times the tests' time scale, for poll.
+int milliseconds(int limit) {
+    return static_cast<int>(termtest::scaled(std::chrono::milliseconds(limit)).count());
+}
 
 // Single-key mode, "ready", then waits to be ended by a signal or exit(1).
 int wait_for_end(bool exit_one) {
@@ -257,7 +264,7 @@ int background(bool ignore_ttou) {
         struct pollfd typed {
             tty, POLLIN, 0
         };
-        poll(&typed, 1, 5000);  // the typed line, readable in line mode
+        poll(&typed, 1, milliseconds(5000));  // the typed line, readable in line mode
         std::printf(console::key_waiting() ? "key: yes\n" : "key: no\n");
         char c = 'r';
         if (write(ready[1], &c, 1) != 1 || read(go[0], &c, 1) != 1) _exit(3);
@@ -270,7 +277,7 @@ int background(bool ignore_ttou) {
     struct pollfd request {
         ready[0], POLLIN, 0
     };
-    if (poll(&request, 1, 10000) != 1) {
+    if (poll(&request, 1, milliseconds(10000)) != 1) {
         int status = 0;
         const bool stopped =
             waitpid(child, &status, WNOHANG | WUNTRACED) == child && WIFSTOPPED(status);

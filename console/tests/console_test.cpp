@@ -9,7 +9,9 @@
 
 namespace {
 
-termtest::Result probe(const std::string& mode, termtest::Options options = {}) {
+// The probe in `mode`, in the terminal or detached by the kind of options.
+template <class Kind = termtest::Options>
+termtest::Result probe(const std::string& mode, Kind options = {}) {
     if (options.timeout_seconds == 300) options.timeout_seconds = 30;
     termtest::Result result = termtest::run(PROBE_PATH, options, {mode});
     EXPECT_FALSE(result.timed_out) << mode << "\n" << result.screen();
@@ -173,8 +175,7 @@ TEST(ConsoleBuffering, FileOutputIsFullyBuffered) {
 
 TEST(ConsoleDetached, NothingBlocksNoKeyDirectTextToStdout) {
     termtest::ScratchDir dir;
-    termtest::Options options;
-    options.no_terminal = true;
+    termtest::DetachedOptions options;
     options.stdout_file = dir.file("out.txt");
     options.timeout_seconds = 10;
     const termtest::Result result = probe("detached", options);

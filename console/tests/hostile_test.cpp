@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "console/tests/time_limit.h"
 #include "termtest/terminal.h"
 
 namespace {
@@ -33,7 +32,7 @@ const std::vector<std::string> kLeaveFaultsAlone = {
     "UBSAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"};
 
 termtest::Result probe(const std::vector<std::string>& args, termtest::Options options = {}) {
-    options.timeout_seconds = time_limit::scaled_seconds(30);
+    options.timeout_seconds = 30;
     options.env = kLeaveFaultsAlone;
     termtest::Result result = termtest::run(PROBE_PATH, options, args);
     EXPECT_FALSE(result.timed_out) << args[0] << "\n" << result.screen();
@@ -217,7 +216,7 @@ TEST_P(ConsoleStartSettings, GivenBackExactly) {
     if (termtest::under_wine()) GTEST_SKIP() << "stty sets the settings of a POSIX terminal";
     const SettingsCase& c = GetParam();
     termtest::Options options;
-    options.timeout_seconds = time_limit::scaled_seconds(30);
+    options.timeout_seconds = 30;
     options.env = kLeaveFaultsAlone;
     const char* mode = "exit1";
     if (c.way == WayOut::terminated) {

@@ -1,12 +1,13 @@
 // The probe's modes that every platform has.
 #include "probe.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "console/console.h"
+#include "termtest/time_scale.h"
 
 namespace probe {
 namespace {
@@ -89,8 +90,9 @@ int file_buffer() {
 }  // namespace
 
 bool wait_for_key(int seconds) {
-    const std::time_t end = std::time(nullptr) + seconds;
-    while (std::time(nullptr) < end) {
+    const auto end =
+        std::chrono::steady_clock::now() + termtest::scaled(std::chrono::seconds(seconds));
+    while (std::chrono::steady_clock::now() < end) {
         if (console::key_waiting()) return true;
         pause_briefly();
     }

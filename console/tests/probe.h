@@ -20,7 +20,8 @@ long long standard_output_size();
 
 // Shared by every probe.
 
-// Polls until a key is waiting; false after `seconds` without one.
+// Polls until a key is waiting; false after `seconds` (times the tests' time
+// scale) without one.
 bool wait_for_key(int seconds);
 // Runs the shared mode named `mode` and returns its exit status, or -1 when
 // `mode` is none of them.

@@ -63,8 +63,7 @@ TEST(MordanRun, RedirectedOutputHoldsOnlyTheLineEnds) {
 // 270033".
 TEST(MordanWork, AllocationsOfAWholeRun) {
     termtest::ScratchDir dir;
-    termtest::Options options;
-    options.no_terminal = true;
+    termtest::DetachedOptions options;
     options.allocation_stats = dir.file("stats.txt");
     const termtest::Result r = termtest::run(FAILING_PATH, options);
     ASSERT_EQ(r.exit_code(), 0) << r.errors;

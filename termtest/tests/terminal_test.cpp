@@ -1,5 +1,6 @@
 // Tests of the terminal harness itself, with the shell as the program.
 #include "termtest/terminal.h"
+#include "termtest/time_scale.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,7 +16,9 @@
 
 namespace {
 
-termtest::Result shell(const std::string& script, termtest::Options options = {}) {
+// The shell runs `script`, in the terminal or detached by the kind of options.
+template <class Kind = termtest::Options>
+termtest::Result shell(const std::string& script, Kind options = {}) {
     if (options.timeout_seconds == 300) options.timeout_seconds = 30;
     return termtest::run("/bin/sh", options, {"-c", script});
 }
@@ -84,7 +87,7 @@ TEST(Terminal, TimeoutKills) {
     options.timeout_seconds = 1;
     const auto start = std::chrono::steady_clock::now();
     const termtest::Result result = shell("exec sleep 30", options);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, termtest::scaled(std::chrono::seconds(10)));
     EXPECT_TRUE(result.timed_out);
     EXPECT_EQ(result.term_signal(), SIGKILL);
 }
@@ -158,17 +161,33 @@ TEST(Terminal, UnprivilegedRunIsNobody) {
     EXPECT_EQ(result.rows[1], "nogroup");
 }
 
-TEST(Terminal, TerminalOnlyOptionsRefuseADetachedRun) {
-    termtest::Options options;
-    options.no_terminal = true;
-    options.background = true;
-    EXPECT_EQ(shell("exit 0", options).wait_status, -1);
+// The options of a detached run have none of the terminal's: such a run
+// cannot even be written.
+template <class Kind>
+concept AnyTerminalOption = requires(Kind options) {
+    options.background;
+}
+|| requires(Kind options) {
+    options.file_size_limit;
+}
+|| requires(Kind options) {
+    options.unprivileged;
+}
+|| requires(Kind options) {
+    options.keys_after;
+}
+|| requires(Kind options) {
+    options.signal_after;
+};
+
+TEST(Terminal, TerminalOnlyOptionsAreNotThoseOfADetachedRun) {
+    static_assert(AnyTerminalOption<termtest::Options>);
+    static_assert(!AnyTerminalOption<termtest::DetachedOptions>);
 }
 
 TEST(Terminal, NoTerminalHasNoControllingTerminal) {
     termtest::ScratchDir dir;
-    termtest::Options options;
-    options.no_terminal = true;
+    termtest::DetachedOptions options;
     options.stdout_file = dir.file("out.txt");
     const termtest::Result result =
         shell("(: </dev/tty) 2>/dev/null && echo tty || echo none; cat; echo end", options);
@@ -181,8 +200,7 @@ TEST(Terminal, NoTerminalHasNoControllingTerminal) {
 // Without stdout_file a detached run's standard output and error are kept
 // apart, and a program that outlives its output is still waited for.
 TEST(Terminal, NoTerminalCollectsOutputAndErrors) {
-    termtest::Options options;
-    options.no_terminal = true;
+    termtest::DetachedOptions options;
     const termtest::Result result =
         shell("echo out; echo err >&2; exec >&- 2>&-; sleep 0.3; exit 4", options);
     EXPECT_EQ(result.exit_code(), 4);
@@ -191,8 +209,7 @@ TEST(Terminal, NoTerminalCollectsOutputAndErrors) {
 }
 
 TEST(Terminal, NoTerminalTimeoutKills) {
-    termtest::Options options;
-    options.no_terminal = true;
+    termtest::DetachedOptions options;
     options.timeout_seconds = 1;
     const termtest::Result result = shell("exec sleep 30", options);
     EXPECT_TRUE(result.timed_out);
@@ -204,32 +221,34 @@ TEST(Terminal, NoTerminalTimeoutKills) {
 TEST(Terminal, SeamVariablesComeFromTheOptionsOnly) {
     const std::string script =
         "echo \"[${NUMERO_FAIL_ALLOC-unset}] [${NUMERO_ALLOC_STATS-unset}] "
-        "[${PINNED_CLOCK_SECOND-unset}]\"";
-    setenv("NUMERO_FAIL_ALLOC", "99", 1);
-    setenv("PINNED_CLOCK_SECOND", "5", 1);
-    termtest::Options options;
-    options.no_terminal = true;
-    EXPECT_EQ(shell(script, options).output, "[unset] [unset] [unset]\n");
+        "[${PINNED_CLOCK_SECOND-unset}] [${CONSOLE_FAULTS-unset}]\"";
+    for (const char* name : termtest::kSeamVariables) setenv(name, "99", 1);
+    termtest::DetachedOptions options;
+    EXPECT_EQ(shell(script, options).output, "[unset] [unset] [unset] [unset]\n");
     options.fail_allocation = 17;
     options.allocation_stats = "/tmp/stats";
     options.clock_second = 7000;
-    EXPECT_EQ(shell(script, options).output, "[17] [/tmp/stats] [7000]\n");
-    unsetenv("NUMERO_FAIL_ALLOC");
-    unsetenv("PINNED_CLOCK_SECOND");
+    options.env = {"CONSOLE_FAULTS=write@1"};
+    EXPECT_EQ(shell(script, options).output, "[17] [/tmp/stats] [7000] [write@1]\n");
+    for (const char* name : termtest::kSeamVariables) unsetenv(name);
 }
 
 // A started program runs on in its folder while the test goes on, and is
 // killed and reaped with the object.
 TEST(Terminal, StartedProgramRunsOnUntilDestroyed) {
     termtest::ScratchDir dir;
-    termtest::Options options;
+    termtest::DetachedOptions options;
     options.workdir = dir.path();
     pid_t pid = 0;
     {
         const termtest::Started started("/bin/sh", options, {"-c", "echo up > f; exec sleep 30"});
         pid = started.pid();
         ASSERT_GT(pid, 0);
-        for (int i = 0; i < 5000 && termtest::read_file(dir.file("f")) != "up\n"; ++i) usleep(1000);
+        const auto deadline =
+            std::chrono::steady_clock::now() + termtest::scaled(std::chrono::seconds(5));
+        while (termtest::read_file(dir.file("f")) != "up\n" &&
+               std::chrono::steady_clock::now() < deadline)
+            usleep(1000);
         EXPECT_EQ(termtest::read_file(dir.file("f")), "up\n");
         EXPECT_EQ(kill(pid, 0), 0) << "still running";
     }

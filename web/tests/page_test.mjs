@@ -32,10 +32,14 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const kChromium = '/usr/bin/chromium';
 // The second the clock stands at in the native test builds (console/tests/pinned_generator.h).
 const kStandingSecond = 1000000000;
+// The tests' time scale (SUITE_TIME_SCALE, a positive number; 1 when missing or
+// not such a number): every time limit below is multiplied by it.
+const kTimeScale = ((scale) => (Number.isFinite(scale) && scale > 0 ? scale : 1))(
+  Number(process.env.SUITE_TIME_SCALE));
 // Longest pause allowed between two showings of the program's text, and
 // between two ticks of a 5 ms timer on the page while a program runs: for 90 %
 // of them, since on a loaded machine the browser itself is held up now and then.
-const kLongestPauseMs = 50;
+const kLongestPauseMs = 50 * kTimeScale;
 
 function parseArgs(argv) {
   const options = {};
@@ -88,7 +92,8 @@ async function startBrowser(puppeteer) {
     '--disable-component-update', '--disable-sync', '--disable-quic', '--user-data-dir=' + profile,
     '--window-size=900,900'];
   if (process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: kChromium, ignoreDefaultArgs: true, args });
+  const browser = await puppeteer.launch({ executablePath: kChromium, ignoreDefaultArgs: true, args,
+    timeout: 30000 * kTimeScale });
   cleanups.push(() => browser.process()?.kill('SIGKILL'));
   return browser;
 }
@@ -99,6 +104,7 @@ async function startBrowser(puppeteer) {
 // error and failed request is noted in `problems`.
 async function openPage(browser, address, problems, downloadDir) {
   const page = await browser.newPage();
+  page.setDefaultTimeout(30000 * kTimeScale);  // puppeteer's own 30 s, scaled
   await page.setViewport({ width: 900, height: 860 });
   page.on('console', (message) => {
     if (message.type() === 'error' || message.type() === 'warn') {
@@ -145,7 +151,7 @@ async function start(page, name) {
 // Waits for the run to end; the exit status the page shows and the run's seconds.
 async function ended(page) {
   await page.waitForFunction(() => document.getElementById('status').dataset.state !== 'running',
-    { timeout: 180000, polling: 50 });
+    { timeout: 180000 * kTimeScale, polling: 50 });
   return page.evaluate(() => {
     clearInterval(window.ticker);
     const status = document.getElementById('status');
@@ -188,7 +194,7 @@ function rowShown(page, text) {
       if (buffer.getLine(row).translateToString(true) === wanted) return true;
     }
     return false;
-  }, { polling: 'mutation', timeout: 60000 }, text);
+  }, { polling: 'mutation', timeout: 60000 * kTimeScale }, text);
 }
 
 // Presses a key in the terminal.
@@ -204,7 +210,7 @@ async function download(page, file, dir) {
   const links = await page.$$eval('#downloads a', (all) => all.map((a) => a.download));
   if (!links.includes(file)) throw new Error('no download of ' + file + ' offered (' + links + ')');
   await page.click('#downloads a[download="' + file + '"]');
-  for (let waited = 0; waited < 20000; waited += 50) {
+  for (let waited = 0; waited < 20000 * kTimeScale; waited += 50) {
     if (fs.existsSync(target)) return fs.readFileSync(target);
     await new Promise((done) => setTimeout(done, 50));
   }
@@ -261,7 +267,7 @@ async function wholeRun(context, name, files) {
     // The tab scrolls while ravelo runs: the wheel over the page's heading.
     await page.mouse.move(450, 30);
     await page.mouse.wheel({ deltaY: 200 });
-    await page.waitForFunction(() => window.scrollY > 0, { timeout: 5000 });
+    await page.waitForFunction(() => window.scrollY > 0, { timeout: 5000 * kTimeScale });
     check(test, await page.$eval('#status', (status) => status.dataset.state === 'running'),
       'ravelo ended before the tab was scrolled');
     await page.evaluate(() => window.scrollTo(0, 0));
