@@ -1,4 +1,5 @@
-// Every heap block released: valgrind's memory check on whole runs of mordan,
+// Every heap block released: valgrind's memory check on whole runs of mordan
+// (on the C heap alone, so that each digit and node is a block valgrind sees),
 // quenby and lumbra (optimised build), and the proof that the leak checkers in
 // use would see a block left behind. In the sanitizer build LeakSanitizer
 // checks every run of every program (see NoTerminal in fault_test.cpp) but the
@@ -89,7 +90,8 @@ std::string quenby_console() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ValgrindRun,
-                         ::testing::Values(Checked{"mordan", MORDAN_PATH, expected::mordan_lines},
+                         ::testing::Values(Checked{"mordan", MORDAN_C_HEAP_PATH,
+                                                   expected::mordan_lines},
                                            Checked{"quenby", QUENBY_PATH, quenby_console},
                                            Checked{"lumbra", LUMBRA_PATH, expected::lumbra_output}),
                          [](const auto& info) { return std::string(info.param.name); });
