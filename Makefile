@@ -1,7 +1,6 @@
 # The two commands: `make run` runs the suite, `make test` runs every test.
 # Each rule first makes sure of the Debian packages it needs and no more
 # (scripts/install-deps): as root it installs them, otherwise it names them.
-PROGRAMS := quenby lumbra skelda mordan tessik ravelo
 # The package sets of `make test`: its own, the package check's, the fuzzers',
 # the Windows tree's, the page's, the cross builds'.
 TEST_SETS := test package package-check fuzz windows web cross
@@ -43,7 +42,7 @@ build: deps-build
 	@cmake --build --preset release $(JOBS_FLAG)
 
 run: build
-	@bash scripts/run-suite $(PROGRAMS)
+	@bash scripts/run-suite $$(cat build/release/programs.txt)
 
 run-%: build
 	@bash scripts/run-suite $*
