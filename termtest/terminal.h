@@ -86,7 +86,9 @@ struct Result {
 
 // Runs `program` (a path, not searched in PATH; with `args`) under the options
 // and returns once it has ended and all its output has been read. Detached runs
-// may be made from several threads at once.
+// may be made from several threads at once. With TERMTEST_PROGRAM_DIR set, the
+// suite's programs of this build tree (NAME/NAME) start as DIR/NAME instead:
+// the programs' own tests then hold a package's programs, unpacked into DIR.
 Result run(const std::string& program, const Options& options = {},
            const std::vector<std::string>& args = {});
 
