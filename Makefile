@@ -2,6 +2,8 @@
 # `make check` is the quick loop of the tests.
 # Each rule first makes sure of the Debian packages it needs and no more
 # (scripts/install-deps): as root it installs them, otherwise it names them.
+# The programs, as cmake/programs.cmake lists them.
+PROGRAMS := $(shell sed -n '/^set(SUITE_PROGRAMS/,/^)/s/^  *\([a-z0-9_]*\)$$/\1/p' cmake/programs.cmake)
 # The package sets of `make test`: its own, the package check's, the fuzzers',
 # the Windows tree's, the page's, the cross builds'.
 TEST_SETS := test package package-check fuzz windows web cross
@@ -44,20 +46,27 @@ build: deps-build
 	@cmake --build --preset release $(JOBS_FLAG)
 
 run: build
-	@bash scripts/run-suite $$(cat build/release/programs.txt)
+	@bash scripts/run-suite $(PROGRAMS)
 
-run-%: build
+$(addprefix run-,$(PROGRAMS)): run-%: build
 	@bash scripts/run-suite $*
 
+# Any other run-NAME is an error.
+run-%:
+	$(error run-$*: there is no program $*; the programs are $(PROGRAMS))
+
 # `make install` puts the programs, pages and notes under PREFIX, staged under
-# DESTDIR when it is given; `make uninstall` (with the same DESTDIR) removes
-# exactly the files the last install wrote (build/release/install_manifest.txt).
+# DESTDIR when it is given, and records where and what in INSTALL_RECORD;
+# `make uninstall` removes what that record lists and is still as installed.
+# A DESTDIR or PREFIX given to it must be the recorded one.
 PREFIX ?= /usr/local
+INSTALL_RECORD := build/release/install-record.txt
 install: build
-	@DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" bash scripts/install build/release "$(PREFIX)" $(INSTALL_RECORD)
 
 uninstall:
-	@DESTDIR="$(DESTDIR)" bash scripts/uninstall build/release/install_manifest.txt
+	@DESTDIR="$(DESTDIR)" PREFIX="$(if $(filter file,$(origin PREFIX)),,$(PREFIX))" \
+		bash scripts/uninstall $(INSTALL_RECORD)
 
 # The Debian package of the programs and their manual pages, in build/release
 # (build/ARCH with ARCH=arm64 or armhf); under umask 022, as cpack gives the
