@@ -5,8 +5,8 @@
 # The programs, as cmake/programs.cmake lists them.
 PROGRAMS := $(shell sed -n '/^set(SUITE_PROGRAMS/,/^)/s/^  *\([a-z0-9_]*\)$$/\1/p' cmake/programs.cmake)
 # The package sets of `make test`: its own, the package check's, the fuzzers',
-# the Windows tree's, the page's, the cross builds'.
-TEST_SETS := test package package-check fuzz windows web cross
+# the Windows tree's, the page's, the cross builds', the RPM's.
+TEST_SETS := test package package-check fuzz windows web cross rpm
 # JOBS=N caps the parallel jobs of the builds and of the tests.
 JOBS_FLAG := $(if $(JOBS),-j $(JOBS))
 DEPS := bash scripts/install-deps
@@ -22,18 +22,18 @@ PACKAGE_TREE := $(if $(filter $(CROSS_PACKAGES),$(ARCH)),$(ARCH),release)
 # The cross-built trees, each by the preset of its name.
 CROSS_TREES := arm64 armhf s390x armhf-test s390x-test
 
-.PHONY: all build run install uninstall package test check test-release test-sanitize test-package \
-	fuzz fuzz-smoke bench clean windows test-tree sanitize-tree test-windows web serve-web test-web \
-	test-cross \
+.PHONY: all build run install uninstall package package-rpm dist distcheck test check test-release \
+	test-sanitize test-package fuzz fuzz-smoke bench clean windows test-tree sanitize-tree \
+	test-windows web serve-web test-web test-cross \
 	$(addprefix cross-,$(CROSS_TREES)) \
 	deps-build deps-test deps-package deps-package-check deps-fuzz deps-bench deps-windows deps-web \
-	deps-cross deps-all-tests
+	deps-cross deps-rpm deps-all-tests
 # One rule at a time, in the order written: packages before anything is built.
 .NOTPARALLEL:
 all: build
 
 deps-build deps-test deps-package deps-package-check deps-fuzz deps-bench deps-windows deps-web \
-	deps-cross: deps-%:
+	deps-cross deps-rpm: deps-%:
 	@$(DEPS) $*
 
 # Everything `make test` runs, checked at once.
@@ -74,6 +74,21 @@ uninstall:
 package: deps-package $(if $(filter release,$(PACKAGE_TREE)),build,cross-$(PACKAGE_TREE))
 	@rm -f build/$(PACKAGE_TREE)/*.deb
 	@umask 022 && cmake --build --preset $(PACKAGE_TREE) --target package $(JOBS_FLAG)
+
+# The RPM beside it, from the same tree: build/release/prime-suite-VERSION-1.ARCH.rpm.
+package-rpm: deps-rpm build
+	@rm -f build/release/*.rpm
+	@umask 022 && cpack -G RPM --config build/release/CPackConfig.cmake -B build/release
+
+# The source tarball of the last commit, build/prime-suite-VERSION.tar.gz
+# (packaging/dist.cmake); `distcheck` builds, tests, installs and uninstalls
+# it as a packager would (packaging/tests/distcheck.cmake), as `make test` does.
+dist: deps-build
+	@cmake --preset release -DSUITE_DIST_DIR="$(CURDIR)/build" >/dev/null
+	@cmake --build --preset release --target dist
+
+distcheck: test-tree
+	@ctest --preset test -R '^packaging\.distcheck$$'
 
 # Every test: the trees built (each by its preset), then CTest over them, the
 # cross test trees under qemu, and a short fuzz. The test tree's run holds the

@@ -21,7 +21,7 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/programs.txt CONTENT "${suite_programs
 # installed into the programs' folder.
 function(suite_program name)
   add_library(${name}_main OBJECT main.cpp)
-  target_link_libraries(${name}_main PUBLIC ${name}_routines)
+  target_link_libraries(${name}_main PUBLIC ${name}_routines command_line)
   add_executable(${name})
   target_link_libraries(${name} PRIVATE ${name}_main)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -15,8 +15,10 @@ namespace console {
 
 // Prepares standard output before the first output: unbuffered when it is a
 // terminal, fully buffered otherwise. A closed standard descriptor (0, 1 or 2)
-// is opened on the null device, so that no file the program opens can take its
-// place; standard output read-only, so that its output counts as undelivered.
+// is opened on the null device, standard output read-only, so that its output
+// counts as undelivered; without a null device it stays closed, and no file
+// the console opens ever takes its place. SIGXFSZ is ignored (when at its
+// default), so that a write past a file size limit fails.
 // Every program calls it first.
 void start();
 
@@ -48,32 +50,13 @@ bool key_waiting();
 
 // ---- Output files ----------------------------------------------------------
 //
-// Each file-writing program writes one text file in the current folder. A
-// platform back end provides the three primitives; output_file.cpp builds on
-// them what the programs call.
+// Each file-writing program writes one text file in the current folder, on
+// the back end's primitives (output_primitives.h).
 
-// How an attempt to open an output file ended.
-enum class OpenResult { opened, in_use, failed };
-
-// Primitive. Opens `name` for writing in text mode, created if need be; a
-// regular file it then locks, exclusively and without waiting (the advisory
-// lock held until the file is closed), and only then empties, as mode "w"
-// would. `in_use`: another process holds the lock, the file is left as it was.
-// `failed`: see `failure_reason`. A device or a pipe is neither locked nor
-// emptied.
-OpenResult open_exclusive(const char* name, std::FILE** file);
-
-// Primitive. The system's reason, in ASCII, why the last `open_exclusive` failed.
-const char* failure_reason();
-
-// Primitive. After a failed write: closes `f`, cutting the file `name` back to
-// just after its last line end (a regular file only, still under the lock);
-// false when it could not be cut. On POSIX the cut is made on the descriptor
-// the file was written through, at the end of the last whole line written.
-bool close_cut_back(std::FILE* f, const char* name);
-
-// Opens the output file `name` as `open_exclusive` does; null after one line on
-// standard error naming the file and why it cannot be written.
+// Opens the output file `name` for writing in text mode: created if need be,
+// and a regular file locked against another copy of the program, then emptied.
+// Null after one line on standard error naming the file and why it cannot be
+// written (another copy writing it among the reasons, which leaves it alone).
 std::FILE* open_output(const char* name);
 
 // Ends the writing of `name` after a failed write on `f`: cuts the file back to

@@ -8,13 +8,10 @@
 // milliseconds of computing, lets the page run a turn of its event loop, in the
 // output and in the key test, so the program's text shows as it is printed and
 // a key press is seen. A key press is only noted: it is never read nor echoed.
-// The output files live in the page's memory, offered for download at the end.
-#include <unistd.h>
-
-#include <cerrno>
+// The output files live in the page's memory, offered for download at the end;
+// they are written as on POSIX (output_files_posix.cpp).
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "console/console.h"
 
@@ -62,47 +59,6 @@ void watch_keys() {
 
 bool key_waiting() {
     return web_console_key_waiting() != 0;
-}
-
-// ---- Output files -------------------------------------------------------------
-//
-// The files are the page's, in memory, written by one program at a time: there
-// is no other copy to lock out.
-
-namespace {
-
-int open_error = 0;  // the errno of the last open_exclusive that failed
-
-// Cuts the file `name` back to just after its last "\n".
-bool cut_to_last_line(const char* name) {
-    std::FILE* reader = std::fopen(name, "rb");
-    if (reader == nullptr) return false;
-    std::string text;
-    char block[4096];
-    std::size_t got;
-    while ((got = std::fread(block, 1, sizeof block, reader)) > 0) text.append(block, got);
-    std::fclose(reader);
-    const std::size_t last = text.rfind('\n');
-    const std::size_t keep = last == std::string::npos ? 0 : last + 1;
-    return keep == text.size() || truncate(name, static_cast<off_t>(keep)) == 0;
-}
-
-}  // namespace
-
-OpenResult open_exclusive(const char* name, std::FILE** file) {
-    *file = std::fopen(name, "w");
-    if (*file != nullptr) return OpenResult::opened;
-    open_error = errno;
-    return OpenResult::failed;
-}
-
-const char* failure_reason() {
-    return std::strerror(open_error);
-}
-
-bool close_cut_back(std::FILE* f, const char* name) {
-    std::fclose(f);
-    return cut_to_last_line(name);
 }
 
 }  // namespace console

@@ -85,7 +85,13 @@ mergeInto(LibraryManager.library, {
   },
 
   // Writing to a descriptor, as the C library's own, but letting the page run
-  // first when it is due a turn and the bytes go to the terminal.
+  // first when it is due a turn and the bytes go to the terminal. The one
+  // place where the page relies on Emscripten's internals: this is
+  // Emscripten's fd_write (src/library_wasi.js), whose body is its own
+  // SYSCALLS.getStreamFromFD and SYSCALLS.doWritev, with the pause put first;
+  // the test console.web_write_path holds Emscripten's to that. (Module.stdout,
+  // which Emscripten documents, is called with each byte from inside this
+  // write, once the write has begun: too late for a pause.)
   fd_write__deps: ['$webConsole', '$SYSCALLS', '$FS'],
   fd_write: function(fd, iov, iovcnt, pnum) {
     if ((fd === 1 || fd === 2) && webConsole.pauseIfDue()) return 0;

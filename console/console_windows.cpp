@@ -10,12 +10,15 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "console/console.h"
+#include "console/output_primitives.h"
 #include "console/screen_sequences.h"
+#include "console/whole_lines.h"
 
 namespace console {
 namespace {
@@ -291,7 +294,9 @@ bool read_at(HANDLE handle, char* bytes, DWORD length, std::uint64_t offset) {
     return ReadFile(handle, bytes, length, &got, &at) && got == length;
 }
 
-// Cuts the disk file open on `handle` back to just after its last "\n".
+// Cuts the disk file open on `handle` back to its whole lines (whole_lines.h).
+// No write of the C library's can be watched here (there is no fopencookie),
+// so the file is read from its end, one block at a time, for its last "\n".
 bool cut_to_last_line(HANDLE handle) {
     if (GetFileType(handle) != FILE_TYPE_DISK) return true;  // a device keeps nothing
     LARGE_INTEGER size{};
@@ -303,9 +308,8 @@ bool cut_to_last_line(HANDLE handle) {
         const std::uint64_t start = end > sizeof block ? end - sizeof block : 0;
         const auto wanted = static_cast<DWORD>(end - start);
         if (!read_at(handle, block, wanted, start)) return false;
-        for (DWORD i = wanted; i > 0 && keep == 0; --i) {
-            if (block[i - 1] == '\n') keep = start + i;
-        }
+        keep = static_cast<std::uint64_t>(
+            whole_lines_end(block, wanted, static_cast<std::int64_t>(start), 0));
         end = start;
     }
     if (keep == static_cast<std::uint64_t>(size.QuadPart)) return true;
@@ -365,7 +369,7 @@ const char* failure_reason() {
     return reason_text;
 }
 
-bool close_cut_back(std::FILE* f, const char* /*name*/) {
+bool close_cut_back(std::FILE* f) {
     // A second handle keeps the file and its lock while f closes.
     const HANDLE original = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
     HANDLE kept = INVALID_HANDLE_VALUE;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "console/output_primitives.h"
 
 namespace console {
 
@@ -25,7 +26,7 @@ std::FILE* open_output(const char* name) {
 }
 
 int output_failed(std::FILE* f, const char* name) {
-    const bool cut = close_cut_back(f, name);
+    const bool cut = close_cut_back(f);
     std::fprintf(stderr, "Chyba zapisu do souboru %s\n", name);
     if (!cut) std::fprintf(stderr, "Chyba zkraceni souboru %s na cele radky\n", name);
     return 1;

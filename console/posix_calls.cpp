@@ -2,9 +2,14 @@
 // posix_calls.h).
 #include "console/posix_calls.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace console::posix {
+
+int open_null(int flags) {
+    return open("/dev/null", flags);
+}
 
 int set_modes(int fd, const struct termios* modes) {
     return tcsetattr(fd, TCSANOW, modes);
@@ -16,6 +21,10 @@ ssize_t write_terminal(int fd, const void* data, std::size_t size) {
 
 ssize_t write_file(int fd, const void* data, std::size_t size) {
     return write(fd, data, size);
+}
+
+int empty_file(int fd) {
+    return ftruncate(fd, 0);
 }
 
 int cut_file(int fd, off_t length) {

@@ -6,11 +6,20 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "command_line/command_line.h"
 #include "console/console.h"
 #include "mordan/euclid.h"
 #include "numero/numero.h"
 
-int main() {
+namespace {
+
+constexpr command_line::Program kProgram{
+    "mordan", "Prints the product of the first k primes plus one, for k = 1 to 30.\n", nullptr};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const int status = command_line::handle(argc, argv, kProgram); status >= 0) return status;
     console::start();
     std::uint8_t PRIME[30];
     std::copy(std::begin(FIRST_PRIMES), std::end(FIRST_PRIMES), PRIME);

@@ -39,6 +39,7 @@ using reliability::kTessik;
 using reliability::kTessikFaulty;
 using reliability::Program;
 using reliability::program_name;
+using reliability::whole_lines_within;
 using termtest::console_text;
 using termtest::read_file;
 
@@ -231,12 +232,6 @@ INSTANTIATE_TEST_SUITE_P(Writers, FifoReaderGone, ::testing::Values(kSkelda, kTe
                          program_name);
 
 // ---- Files that cannot grow ------------------------------------------------
-
-// The whole lines of `text` that fit in its first `bytes` bytes.
-std::string whole_lines_within(const std::string& text, std::size_t bytes) {
-    const std::size_t end = text.rfind('\n', bytes - 1);
-    return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
 
 struct Limit {
     Program writer;

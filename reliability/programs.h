@@ -73,6 +73,12 @@ inline const Program kTessikFaulty{
 inline const Program kRaveloFaulty{
     "ravelo", RAVELO_FAULTY_PATH, kRavelo.file, kRavelo.correct_file, kRavelo.last_line, nullptr};
 
+// The whole lines of `text` that fit in its first `bytes` bytes.
+inline std::string whole_lines_within(const std::string& text, std::size_t bytes) {
+    const std::size_t end = text.rfind('\n', bytes - 1);
+    return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
 // A run in the terminal, in the scratch folder `dir`, of a program on the
 // faulty calls that plant `faults` (written as CONSOLE_FAULTS is), killed
 // after `seconds`.

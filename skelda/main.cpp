@@ -3,12 +3,24 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "command_line/command_line.h"
 #include "console/console.h"
 #include "skelda/table.h"
 
-int main() {
+namespace {
+
+constexpr command_line::Program kProgram{
+    "skelda",
+    "Builds a table of the first 15000 primes by trial division, with a progress\n"
+    "bar on the console, and writes it to a file.\n",
+    "prime.txt"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const int status = command_line::handle(argc, argv, kProgram); status >= 0) return status;
     console::start();
-    const char* soubor = "prime.txt";
+    const char* soubor = kProgram.file;
     std::FILE* f = console::open_output(soubor);
     if (!f) return 1;  // only the reason printed, the screen left as it was
     console::clear_screen();

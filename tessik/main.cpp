@@ -4,11 +4,18 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "command_line/command_line.h"
 #include "console/console.h"
 #include "numero/numero.h"
 #include "tessik/fermat.h"
 
 namespace {
+
+constexpr command_line::Program kProgram{
+    "tessik",
+    "Lists 1 and the primes below 500, found by a Fermat test with every even\n"
+    "base below the number, on the console and in a file; a key ends it early.\n",
+    "prime0.txt"};
 
 // Writes one accepted number as a line of the file and flushes it, so that an
 // interrupted run keeps every line it printed; false when either step fails.
@@ -18,10 +25,11 @@ bool write_line(std::FILE* f, std::int32_t l) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const int status = command_line::handle(argc, argv, kProgram); status >= 0) return status;
     console::start();
     numero p;
-    const char* soubor = "prime0.txt";
+    const char* soubor = kProgram.file;
     std::FILE* f = console::open_output(soubor);
     if (!f) return 1;  // only the reason printed, the screen left as it was
     console::watch_keys();

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,7 +100,10 @@ int ignored_interrupt() {
 // modes back before the stop; SIGSTOP cannot be caught, so the parent puts the
 // line modes back itself, as a shell does, and the console layer must take
 // single-key mode again on SIGCONT.
-int stop_and_continue(int stop_signal) {
+// With SIGCONT inherited as ignored (`continue_ignored`) the console layer
+// leaves it so, and the program's next look for a key takes single-key mode
+// back after a SIGSTOP; the child then reports that SIGCONT is still ignored.
+int stop_and_continue(int stop_signal, bool continue_ignored) {
     const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     int go[2];
     if (tty < 0 || pipe(go) != 0) return 3;
@@ -109,10 +113,19 @@ int stop_and_continue(int stop_signal) {
         char c;
         close(go[1]);
         if (read(go[0], &c, 1) != 1) _exit(3);  // until it has the terminal
+        if (continue_ignored) signal(SIGCONT, SIG_IGN);
         console::watch_keys();
         print_modes("mode");
         raise(stop_signal);
-        print_modes("continued");
+        if (continue_ignored) {
+            console::key_waiting();
+            print_modes("continued");
+            struct sigaction cont {};
+            sigaction(SIGCONT, nullptr, &cont);
+            std::printf(cont.sa_handler == SIG_IGN ? "cont: ignored\n" : "cont: not ignored\n");
+        } else {
+            print_modes("continued");
+        }
         std::exit(0);  // the console layer restores the modes on the way out
     }
     setpgid(child, child);
@@ -142,6 +155,14 @@ __attribute__((no_sanitize("undefined"))) int divide(int n, int d) {
     return n / divisor;
 }
 
+// Calls itself until the stack runs out: `depth` never reaches `never`.
+__attribute__((noinline)) int overflow_stack(int depth, volatile int* never) {
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    if (depth == *never) return frame[0];
+    return overflow_stack(depth + 1, never) + frame[0];
+}
+
 // Single-key mode, "ready", then the real event behind a signal: a fault, a
 // write to a pipe without reader or past the file size limit, a timer, a
 // limit of processor time. The console layer must restore the modes.
@@ -161,6 +182,12 @@ int real_signal(const char* what) {
         // A page of an empty file: no byte behind it.
         void* page = mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fileno(scratch), 0);
         if (page != MAP_FAILED) std::printf("%d\n", *static_cast<volatile char*>(page));
+    } else if (std::strcmp(what, "stack") == 0) {
+        // A stack of 256 KiB at most: no room is left on it for a handler.
+        const struct rlimit small_stack { 256 * 1024, RLIM_INFINITY };
+        setrlimit(RLIMIT_STACK, &small_stack);
+        volatile int never = -1;
+        std::printf("%d\n", overflow_stack(0, &never));
     } else if (std::strcmp(what, "ill") == 0) {
         __builtin_trap();
     } else if (std::strcmp(what, "fpe") == 0) {
@@ -168,10 +195,6 @@ int real_signal(const char* what) {
     } else if (std::strcmp(what, "pipe") == 0 && pipe(ends) == 0) {
         close(ends[0]);
         std::printf("%zd\n", write(ends[1], "x", 1));
-    } else if (std::strcmp(what, "xfsz") == 0) {
-        const struct rlimit no_file { 0, 0 };
-        setrlimit(RLIMIT_FSIZE, &no_file);
-        std::printf("%zd\n", write(fileno(scratch), "x", 1));
     } else if (std::strcmp(what, "alrm") == 0) {
         alarm(1);
     } else if (std::strcmp(what, "vtalrm") == 0 || std::strcmp(what, "prof") == 0) {
@@ -187,6 +210,31 @@ int real_signal(const char* what) {
     }  // busy: the processor timers count only while it runs
     std::printf("not ended\n");
     return 2;
+}
+
+// Single-key mode, "ready", then a file size limit lowered to nothing and a
+// write: it must fail with EFBIG, not end the program by SIGXFSZ.
+int limit_lowered() {
+    console::watch_keys();
+    print_modes("mode");
+    std::printf("ready\n");
+    std::FILE* scratch = std::tmpfile();
+    if (scratch == nullptr) return 3;
+    const struct rlimit no_file { 0, 0 };
+    setrlimit(RLIMIT_FSIZE, &no_file);
+    const ssize_t written = write(fileno(scratch), "x", 1);
+    std::printf("write: %zd%s\n", written, written < 0 && errno == EFBIG ? " EFBIG" : "");
+    return 0;
+}
+
+// Single-key mode, "ready", then the key that ends it: a signal sent meanwhile
+// must change nothing.
+int key_ends() {
+    console::watch_keys();
+    print_modes("mode");
+    std::printf("ready\n");
+    std::printf(wait_for_key(10) ? "key after signal\n" : "no key\n");
+    return 0;
 }
 
 // A job in a process group of its own, not the terminal's foreground: it must
@@ -304,10 +352,14 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "wait") == 0) return wait_for_end(false);
     if (std::strcmp(mode, "exit1") == 0) return wait_for_end(true);
     if (std::strcmp(mode, "ignored-interrupt") == 0) return ignored_interrupt();
-    if (std::strcmp(mode, "stop") == 0) return stop_and_continue(SIGTSTP);
-    if (std::strcmp(mode, "hard-stop") == 0) return stop_and_continue(SIGSTOP);
-    if (std::strcmp(mode, "ttou-stop") == 0) return stop_and_continue(SIGTTOU);
-    if (std::strcmp(mode, "ttin-stop") == 0) return stop_and_continue(SIGTTIN);
+    if (std::strcmp(mode, "stop") == 0) return stop_and_continue(SIGTSTP, false);
+    if (std::strcmp(mode, "hard-stop") == 0) return stop_and_continue(SIGSTOP, false);
+    if (std::strcmp(mode, "ttou-stop") == 0) return stop_and_continue(SIGTTOU, false);
+    if (std::strcmp(mode, "ttin-stop") == 0) return stop_and_continue(SIGTTIN, false);
+    if (std::strcmp(mode, "stop-cont-ignored") == 0) return stop_and_continue(SIGTSTP, true);
+    if (std::strcmp(mode, "hard-stop-cont-ignored") == 0) return stop_and_continue(SIGSTOP, true);
+    if (std::strcmp(mode, "limit-lowered") == 0) return limit_lowered();
+    if (std::strcmp(mode, "key-ends") == 0) return key_ends();
     if (std::strcmp(mode, "real") == 0 && argc > 2) return real_signal(argv[2]);
     if (std::strcmp(mode, "background") == 0) return background(false);
     if (std::strcmp(mode, "background-ttou-ignored") == 0) return background(true);

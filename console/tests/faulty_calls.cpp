@@ -1,16 +1,23 @@
 // The POSIX back end's system calls for the test builds, linked in place of
 // console/posix_calls.cpp: each is the real call, unless CONSOLE_FAULTS plants a
-// fault at one of its calls. CONSOLE_FAULTS is a list of entries separated by
-// spaces, each "CALL@N" or "CALL@N+" (the Nth call of CALL, counted from 1, or
-// the Nth and every later one), then what happens there:
+// fault at one of its calls (and an output file written on a standard
+// descriptor ends the program at once, status 124). CONSOLE_FAULTS is a list of entries separated
+// by spaces, each "CALL@N" or "CALL@N+" (the Nth call of CALL, counted from 1, or the Nth and every
+// later one), then what happens there:
 //   "<SIG"  the signal number SIG is raised just before the real call,
 //   ">SIG"  ... just after it,
-//   "=ERR"  the call fails with the errno ERR (a close closes all the same).
-// CALL is one of modes (tcsetattr), terminal (a write to the console), file (a
-// write to an output file), cut (ftruncate) and close. For example
+//   "=ERR"  the call fails with the errno ERR (a close closes all the same),
+//   "~N"    the file size limit is lowered to N bytes just before the call, as
+//           `prlimit --fsize=N:N` on the running program does.
+// CALL is one of null (the open of the null device in place of a closed
+// standard descriptor), modes (tcsetattr), terminal (a write to the console),
+// file (a write to an output file), empty (its emptying, ftruncate to 0), cut
+// (the cut back, ftruncate) and close (of an output file). For example
 // "modes@1>20 modes@2<18": SIGTSTP right after the first change of modes,
 // SIGCONT right before the second.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,15 +30,16 @@
 
 namespace {
 
-enum Call { modes, terminal, file, cut, close_call, calls };
-constexpr const char* call_names[calls] = {"modes", "terminal", "file", "cut", "close"};
+enum Call { null, modes, terminal, file, empty, cut, close_call, calls };
+constexpr const char* call_names[calls] = {"null",  "modes", "terminal", "file",
+                                           "empty", "cut",   "close"};
 
 struct Fault {
     Call call;
     long first;    // the first call it falls on
     bool onwards;  // and every later one
-    char what;     // '<', '>' or '='
-    int value;     // the signal or the errno
+    char what;     // '<', '>', '=' or '~'
+    long value;    // the signal, the errno or the limit
 };
 
 Fault faults[8];
@@ -54,8 +62,8 @@ void plant_faults(const char* text) {
         int call = 0;
         while (call < calls && std::strcmp(name, call_names[call]) != 0) ++call;
         if (call == calls || fault_count == 8 ||
-            std::sscanf(text, "%c%d%n", &f.what, &f.value, &used) != 2 ||
-            std::strchr("<>=", f.what) == nullptr) {
+            std::sscanf(text, "%c%ld%n", &f.what, &f.value, &used) != 2 ||
+            std::strchr("<>=~", f.what) == nullptr) {
             break;
         }
         text += used;
@@ -86,11 +94,16 @@ const Fault* fault_at(Call call, long n, char what) {
     return nullptr;
 }
 
-// Counts one call of `call`; raises the signal planted before it. Returns its number.
+// Counts one call of `call`; lowers the limit and raises the signal planted
+// before it. Returns its number.
 long before(Call call) {
     const long n = counts[call] + 1;
     counts[call] = static_cast<sig_atomic_t>(n);
-    if (const Fault* f = fault_at(call, n, '<')) raise(f->value);
+    if (const Fault* f = fault_at(call, n, '~')) {
+        const struct rlimit limit { static_cast<rlim_t>(f->value), static_cast<rlim_t>(f->value) };
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (const Fault* f = fault_at(call, n, '<')) raise(static_cast<int>(f->value));
     return n;
 }
 
@@ -98,9 +111,9 @@ long before(Call call) {
 // planted errno.
 template <typename T>
 T after(Call call, long n, T result) {
-    if (const Fault* f = fault_at(call, n, '>')) raise(f->value);
+    if (const Fault* f = fault_at(call, n, '>')) raise(static_cast<int>(f->value));
     if (const Fault* f = fault_at(call, n, '=')) {
-        errno = f->value;
+        errno = static_cast<int>(f->value);
         return -1;
     }
     return result;
@@ -124,6 +137,11 @@ void plant(const char* faults) {
 
 namespace console::posix {
 
+int open_null(int flags) {
+    const long n = before(null);
+    return after(null, n, fails(null, n) ? 0 : open("/dev/null", flags));
+}
+
 int set_modes(int fd, const struct termios* m) {
     const int saved_errno = errno;
     const long n = before(modes);
@@ -138,8 +156,19 @@ ssize_t write_terminal(int fd, const void* data, std::size_t size) {
 }
 
 ssize_t write_file(int fd, const void* data, std::size_t size) {
+    if (fd <= STDERR_FILENO) {
+        // The file would take in what that standard stream writes: no test may
+        // pass so.
+        std::fprintf(stderr, "faulty_calls: an output file on descriptor %d\n", fd);
+        std::_Exit(124);
+    }
     const long n = before(file);
     return after(file, n, fails(file, n) ? ssize_t{0} : write(fd, data, size));
+}
+
+int empty_file(int fd) {
+    const long n = before(empty);
+    return after(empty, n, fails(empty, n) ? 0 : ftruncate(fd, 0));
 }
 
 int cut_file(int fd, off_t length) {

@@ -1,13 +1,18 @@
 // The console under hostile conditions, through the probe in an emulated
-// terminal: Ctrl-C and every signal that ends or stops a program, a job in the
-// background, and two copies on one terminal.
+// terminal: Ctrl-C and every signal that ends or stops a program (a stack
+// overflow and an inherited ignore of SIGCONT among them), a file size limit
+// lowered mid-run, a terminal that starts with other timing settings, a job in
+// the background, and two copies on one terminal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <termios.h>
 
+#include <cerrno>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "console/tests/time_limit.h"
 #include "termtest/terminal.h"
 
 namespace {
@@ -28,7 +33,7 @@ const std::vector<std::string> kLeaveFaultsAlone = {
     "UBSAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"};
 
 termtest::Result probe(const std::vector<std::string>& args, termtest::Options options = {}) {
-    options.timeout_seconds = 30;
+    options.timeout_seconds = time_limit::scaled_seconds(30);
     options.env = kLeaveFaultsAlone;
     termtest::Result result = termtest::run(PROBE_PATH, options, args);
     EXPECT_FALSE(result.timed_out) << args[0] << "\n" << result.screen();
@@ -48,7 +53,10 @@ void PrintTo(const EndingSignal& c, std::ostream* os) {
 
 // Every catchable signal whose default action ends a program, sent by the
 // test, and the ones that real events raise, raised so (signal(7)); Ctrl-C,
-// which the terminal turns into SIGINT: signals stay on in single-key mode.
+// which the terminal turns into SIGINT: signals stay on in single-key mode. A
+// stack overflow leaves no room on the stack for a handler: the handler runs
+// on a stack of its own. SIGXFSZ is not among them (ConsoleFileSizeSignal).
+// Signals 32 and 33 are not either: the C library keeps them for itself.
 std::vector<EndingSignal> ending_signals() {
     std::vector<EndingSignal> cases = {
         {"CtrlC", SIGINT, "", "\x03"}, {"HUP", SIGHUP, ""},
@@ -59,14 +67,14 @@ std::vector<EndingSignal> ending_signals() {
         {"SEGV", SIGSEGV, ""},         {"USR2", SIGUSR2, ""},
         {"PIPE", SIGPIPE, ""},         {"ALRM", SIGALRM, ""},
         {"TERM", SIGTERM, ""},         {"STKFLT", SIGSTKFLT, ""},
-        {"XCPU", SIGXCPU, ""},         {"XFSZ", SIGXFSZ, ""},
+        {"XCPU", SIGXCPU, ""},         {"RTMAX1", SIGRTMAX - 1, ""},
         {"VTALRM", SIGVTALRM, ""},     {"PROF", SIGPROF, ""},
         {"POLL", SIGPOLL, ""},         {"PWR", SIGPWR, ""},
         {"SYS", SIGSYS, ""},           {"RTMIN", SIGRTMIN, ""},
         {"RTMIN1", SIGRTMIN + 1, ""},  {"RTMAX", SIGRTMAX, ""},
         {"realSEGV", SIGSEGV, "segv"}, {"realBUS", SIGBUS, "bus"},
         {"realILL", SIGILL, "ill"},    {"realFPE", SIGFPE, "fpe"},
-        {"realPIPE", SIGPIPE, "pipe"}, {"realXFSZ", SIGXFSZ, "xfsz"},
+        {"realPIPE", SIGPIPE, "pipe"}, {"realSTACK", SIGSEGV, "stack"},
         {"realALRM", SIGALRM, "alrm"}, {"realVTALRM", SIGVTALRM, "vtalrm"},
         {"realPROF", SIGPROF, "prof"}, {"realXCPU", SIGXCPU, "xcpu"}};
     return cases;
@@ -94,10 +102,14 @@ INSTANTIATE_TEST_SUITE_P(Every, ConsoleEndingSignal, ::testing::ValuesIn(ending_
 
 // Every stop: line modes while the program is stopped, single-key mode again
 // once it is continued. "stop": SIGTSTP, caught; "hard-stop": SIGSTOP, which
-// only SIGCONT can answer; SIGTTOU and SIGTTIN stop it as SIGTSTP does.
+// only SIGCONT can answer; SIGTTOU and SIGTTIN stop it as SIGTSTP does. With
+// SIGCONT inherited as ignored ("-cont-ignored") the stops are handled all the
+// same, and the ignore stays; after SIGSTOP the next look for a key takes
+// single-key mode back (SIGTTOU and SIGTTIN take the path of SIGTSTP).
 struct Stop {
     const char* mode;  // the probe's
     const char* name;  // the test's
+    bool continue_ignored = false;
 };
 
 void PrintTo(const Stop& stop, std::ostream* os) {
@@ -108,19 +120,155 @@ class ConsoleStopSignal : public ::testing::TestWithParam<Stop> {};
 
 TEST_P(ConsoleStopSignal, LineModesWhileStopped) {
     if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
-    const termtest::Result result = probe({GetParam().mode});
+    const Stop& stop = GetParam();
+    const termtest::Result result = probe({stop.mode});
     EXPECT_EQ(result.exit_code(), 0) << result.screen();
-    ASSERT_GE(result.rows.size(), 4u);
+    const std::size_t end = stop.continue_ignored ? 4 : 3;
+    ASSERT_GE(result.rows.size(), end + 1);
     EXPECT_EQ(result.rows[0], std::string("mode: ") + key_modes);
     EXPECT_EQ(result.rows[1], std::string("stopped: ") + line_modes);
     EXPECT_EQ(result.rows[2], std::string("continued: ") + key_modes);
-    EXPECT_EQ(result.rows[3], std::string("end: ") + line_modes);
+    if (stop.continue_ignored) {
+        EXPECT_EQ(result.rows[3], "cont: ignored");
+    }
+    EXPECT_EQ(result.rows[end], std::string("end: ") + line_modes);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryStop, ConsoleStopSignal,
-                         ::testing::Values(Stop{"stop", "Tstp"}, Stop{"hard-stop", "Sigstop"},
-                                           Stop{"ttou-stop", "Ttou"}, Stop{"ttin-stop", "Ttin"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    EveryStop, ConsoleStopSignal,
+    ::testing::Values(Stop{"stop", "Tstp"}, Stop{"hard-stop", "Sigstop"}, Stop{"ttou-stop", "Ttou"},
+                      Stop{"ttin-stop", "Ttin"}, Stop{"stop-cont-ignored", "TstpContIgnored", true},
+                      Stop{"hard-stop-cont-ignored", "SigstopContIgnored", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// SIGXFSZ is ignored from the start, so that a write past a file size limit
+// fails (EFBIG) and takes the programs' error path, also when the limit is
+// lowered while the program runs; a SIGXFSZ sent by hand then changes nothing.
+TEST(ConsoleFileSizeSignal, LimitLoweredMidRunFailsTheWrite) {
+    if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
+    const termtest::Result result = probe({"limit-lowered"});
+    EXPECT_EQ(result.exit_code(), 0) << result.screen();
+    ASSERT_GE(result.rows.size(), 3u);
+    EXPECT_EQ(result.rows[0], std::string("mode: ") + key_modes);
+    EXPECT_EQ(result.rows[2], "write: -1 EFBIG");
+    EXPECT_TRUE(result.line_mode());
+}
+
+TEST(ConsoleFileSizeSignal, SentByHandChangesNothing) {
+    if (termtest::under_wine()) GTEST_SKIP() << no_posix_signals;
+    termtest::Options options;
+    options.wait_for = "ready";
+    options.signal_after = SIGXFSZ;
+    options.keys_after = "x";
+    const termtest::Result result = probe({"key-ends"}, options);
+    EXPECT_EQ(result.exit_code(), 0) << result.screen();
+    ASSERT_GE(result.rows.size(), 3u);
+    EXPECT_EQ(result.rows[2], "key after signal");
+    EXPECT_TRUE(result.line_mode());
+}
+
+// Signals 32 and 33 are the C library's own (its threads use them):
+// sigaction refuses them, so no program can catch them through it, and they
+// stand beside SIGKILL and SIGSTOP in the manual pages. SIGRTMIN is above
+// them, so that the real-time signals the console takes are all catchable.
+TEST(ConsoleUncatchable, TheCLibraryKeepsSignals32And33) {
+    for (const int sig : {32, 33}) {
+        struct sigaction action {};
+        action.sa_handler = SIG_IGN;
+        errno = 0;
+        EXPECT_EQ(sigaction(sig, &action, nullptr), -1) << sig;
+        EXPECT_EQ(errno, EINVAL) << sig;
+    }
+    EXPECT_GT(SIGRTMIN, 33);
+}
+
+// A terminal whose settings were not the line modes' when the program started
+// gets exactly them back on every way out: VMIN and VTIME, and a line editing
+// or echo that was off already. The probe is started by a shell after
+// `stty SETTINGS`.
+struct StartSettings {
+    const char* name;
+    const char* stty;  // the settings
+    bool icanon, echo;
+    int vmin, vtime;
+};
+
+// Those the probe reports, as "icanon=1 echo=1 isig=1 opost=1 vmin=4 vtime=2".
+std::string reported(const StartSettings& s) {
+    return "icanon=" + std::to_string(s.icanon) + " echo=" + std::to_string(s.echo) +
+           " isig=1 opost=1 vmin=" + std::to_string(s.vmin) + " vtime=" + std::to_string(s.vtime);
+}
+
+// How the probe's run ends: exit(1), SIGTERM, or a stop and a continue.
+enum class WayOut { exit_one, terminated, stopped };
+
+struct SettingsCase {
+    StartSettings start;
+    WayOut way;
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* os) {
+    *os << c.start.name << "_" << static_cast<int>(c.way);
+}
+
+class ConsoleStartSettings : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(ConsoleStartSettings, GivenBackExactly) {
+    if (termtest::under_wine()) GTEST_SKIP() << "stty sets the settings of a POSIX terminal";
+    const SettingsCase& c = GetParam();
+    termtest::Options options;
+    options.timeout_seconds = time_limit::scaled_seconds(30);
+    options.env = kLeaveFaultsAlone;
+    const char* mode = "exit1";
+    if (c.way == WayOut::terminated) {
+        mode = "wait";
+        options.wait_for = "ready";
+        options.signal_after = SIGTERM;
+    } else if (c.way == WayOut::stopped) {
+        mode = "stop";
+    }
+    const std::string script = std::string("stty ") + c.start.stty + " && exec \"$0\" \"$1\"";
+    const termtest::Result result =
+        termtest::run("/bin/sh", options, {"-c", script, PROBE_PATH, mode});
+    ASSERT_FALSE(result.timed_out) << result.screen();
+    ASSERT_GE(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0], std::string("mode: ") + key_modes) << result.screen();
+    if (c.way == WayOut::stopped) {
+        ASSERT_GE(result.rows.size(), 4u);
+        EXPECT_EQ(result.rows[1], "stopped: " + reported(c.start));
+        EXPECT_EQ(result.rows[3], "end: " + reported(c.start));
+    }
+    const struct termios& m = result.modes;
+    EXPECT_EQ((m.c_lflag & ICANON) != 0, c.start.icanon);
+    EXPECT_EQ((m.c_lflag & ECHO) != 0, c.start.echo);
+    EXPECT_EQ(m.c_cc[VMIN], c.start.vmin);
+    EXPECT_EQ(m.c_cc[VTIME], c.start.vtime);
+}
+
+// Each of the three single-key mode must change for itself: the line modes'
+// VMIN and VTIME; VMIN alone, with line editing and echo already off; VTIME
+// alone, with line editing off and echo on.
+std::vector<SettingsCase> settings_cases() {
+    const StartSettings starts[] = {
+        {"MinAndTime", "min 4 time 2", true, true, 4, 2},
+        {"MinOnly", "-icanon -echo min 4 time 0", false, false, 4, 0},
+        {"TimeOnly", "-icanon min 1 time 3", false, true, 1, 3},
+    };
+    std::vector<SettingsCase> cases;
+    for (const StartSettings& start : starts) {
+        for (const WayOut way : {WayOut::exit_one, WayOut::terminated, WayOut::stopped})
+            cases.push_back({start, way});
+    }
+    return cases;
+}
+
+std::string settings_case_name(const ::testing::TestParamInfo<SettingsCase>& info) {
+    const char* ways[] = {"Exit", "Sigterm", "Stop"};
+    return std::string(info.param.start.name) + ways[static_cast<int>(info.param.way)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, ConsoleStartSettings, ::testing::ValuesIn(settings_cases()),
+                         settings_case_name);
 
 // In the background: modes untouched, no stop, the typed line no key; in the
 // foreground: single-key mode and the line waiting. Alike with SIGTTOU ignored.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/output_primitives.h"
 #ifdef _WIN32
 #include <process.h>
 #else
@@ -91,7 +92,7 @@ TEST_F(OutputFile, CutBackKeepsTheWholeLines) {
     ASSERT_EQ(console::open_exclusive(name_.c_str(), &f), console::OpenResult::opened);
     std::fputs("1\n2\npart", f);
     std::fflush(f);
-    EXPECT_TRUE(console::close_cut_back(f, name_.c_str()));
+    EXPECT_TRUE(console::close_cut_back(f));
     EXPECT_EQ(text(), "1\n2\n");
 }
 
@@ -104,7 +105,42 @@ TEST_F(OutputFile, FailedOpenHasAReasonOnOneLineOfAscii) {
     for (const char c : reason) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << reason;
 }
 
+// More files at once than any program writes, each cut back on its own: the
+// back end keeps no pool of a size for them.
+TEST_F(OutputFile, ManyAtOnceEachCutBackOnItsOwn) {
+    constexpr int kFiles = 12;
+    std::FILE* files[kFiles] = {};
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = name_ + std::to_string(i);
+        ASSERT_EQ(console::open_exclusive(name.c_str(), &files[i]), console::OpenResult::opened)
+            << i;
+        std::fprintf(files[i], "%d\npart", i);
+    }
+    for (int i = kFiles - 1; i >= 0; --i) {
+        std::fflush(files[i]);
+        EXPECT_TRUE(console::close_cut_back(files[i])) << i;
+        std::ifstream in(name_ + std::to_string(i));
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(text, std::to_string(i) + "\n");
+    }
+}
+
 #ifndef _WIN32
+// An emptying that fails (EIO from the faulty calls): the open fails with its
+// reason, and the file is left as it was, after the lock and the stream were
+// had.
+TEST_F(OutputFile, FailedEmptyingLeavesTheFileAsItWas) {
+    write_text("old\n");
+    faulty_calls::plant("empty@1=5");
+    std::FILE* f = nullptr;
+    const console::OpenResult result = console::open_exclusive(name_.c_str(), &f);
+    faulty_calls::plant("");
+    EXPECT_EQ(result, console::OpenResult::failed);
+    EXPECT_EQ(f, nullptr);
+    EXPECT_STREQ(console::failure_reason(), "Input/output error");  // strerror(EIO), glibc
+    EXPECT_EQ(text(), "old\n");
+}
+
 // A close that fails (EIO from the faulty calls) after a whole write: the
 // file's message on standard error and status 1, the file as written.
 TEST_F(OutputFile, FailedCloseIsReportedWithStatus1) {

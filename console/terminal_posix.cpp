@@ -1,4 +1,5 @@
-// The text console on a POSIX terminal, and the output files' primitives.
+// The text console on a POSIX terminal: the standard descriptors at the start,
+// the screen, and single-key mode with the signals that must undo it.
 //
 // The console is the controlling terminal, opened once on first use. All its
 // state (the descriptor, what single-key mode changed) lives in this file. The
@@ -8,9 +9,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 
 #include "console/console.h"
 #include "console/posix_calls.h"
+#include "console/posix_descriptors.h"
 
 namespace console {
 namespace {
@@ -102,7 +101,7 @@ class SignalsHeld {
 // process has no controlling terminal or the terminal has gone.
 int console_fd() {
     if (terminal == not_opened) {
-        const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        const int fd = above_standard(open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
         terminal = fd < 0 ? no_console : fd;
         const char* term = std::getenv("TERM");
         plain_terminal = term != nullptr && std::strcmp(term, "dumb") == 0;
@@ -169,6 +168,7 @@ void drop_console() {
     const int fd = terminal;
     restore_modes();
     terminal = no_console;
+    // Outside the seam: the console is gone either way, whatever the close says.
     if (fd >= 0) close(fd);
 }
 
@@ -204,26 +204,43 @@ void restore_at_exit() {
     restore_modes();
 }
 
-// Sets `handler` for `sig` and returns true, unless `sig` is not at its default
-// (an inherited SIG_IGN or someone else's handler is left alone).
-bool take_signal(int sig, void (*handler)(int)) {
+// The stack the ending signals' handler runs on, so that it can run when a
+// stack overflow is what raised SIGSEGV. Static: setting it up allocates
+// nothing.
+alignas(16) char handler_stack[64 * 1024];
+
+// Gives the handlers a stack of their own, unless the process has one already
+// (a sanitizer's runtime, say).
+void take_handler_stack() {
+    stack_t old{};
+    if (sigaltstack(nullptr, &old) != 0 || (old.ss_flags & SS_DISABLE) == 0) return;
+    stack_t stack{};
+    stack.ss_sp = handler_stack;
+    stack.ss_size = sizeof handler_stack;
+    sigaltstack(&stack, nullptr);
+}
+
+// True when `sig` is at its default action.
+bool at_default(int sig) {
     struct sigaction old {};
     if (sigaction(sig, nullptr, &old) != 0) return false;
-    if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) return false;
+    return (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL;
+}
+
+// Sets the action for `sig` to `handler`, with the further `flags`;
+// async-signal-safe.
+bool set_action(int sig, void (*handler)(int), int flags = 0) {
     struct sigaction action {};
     action.sa_handler = handler;
     action.sa_mask = handled_signals();  // no handler interrupts another
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = SA_RESTART | flags;
     return sigaction(sig, &action, nullptr) == 0;
 }
 
-// Sets the action for `sig` to `handler`; async-signal-safe.
-void set_action(int sig, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_mask = handled_signals();  // no handler interrupts another
-    action.sa_flags = SA_RESTART;
-    sigaction(sig, &action, nullptr);
+// Sets `handler` for `sig` and returns true, unless `sig` is not at its default
+// (an inherited SIG_IGN or someone else's handler is left alone).
+bool take_signal(int sig, void (*handler)(int), int flags = 0) {
+    return at_default(sig) && set_action(sig, handler, flags);
 }
 
 // Restores the modes, then lets the signal take its default action, so the
@@ -262,144 +279,49 @@ void on_stop(int sig) {
     errno = saved_errno;
 }
 
+// True when SIGCONT is this file's: single-key mode comes back as soon as the
+// program is continued. Else (SIGCONT inherited as ignored, which stays so) the
+// next look for a key takes it back.
+bool continue_taken = false;
+
 void take_signals() {
-    for (const int sig : ending_signals) take_signal(sig, on_ending_signal);
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take_signal(sig, on_ending_signal);
-    // Stop and continue go together: a stopped program gives the terminal back.
-    struct sigaction cont {};
-    sigaction(SIGCONT, nullptr, &cont);
-    if (cont.sa_handler != SIG_DFL || (cont.sa_flags & SA_SIGINFO) != 0) return;
-    take_signal(SIGCONT, on_continue);
+    take_handler_stack();
+    for (const int sig : ending_signals) take_signal(sig, on_ending_signal, SA_ONSTACK);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) take_signal(sig, on_ending_signal, SA_ONSTACK);
+    continue_taken = take_signal(SIGCONT, on_continue);
     for (const int sig : stop_signals) take_signal(sig, on_stop);
 }
 
-// The errno of the last open_exclusive that failed.
-int open_error = 0;
-
-OpenResult open_failed(int fd, int error) {
-    if (fd >= 0) close(fd);
-    open_error = error;
-    return OpenResult::failed;
-}
-
-// ---- Output files ----------------------------------------------------------
-//
-// An output file is written through a stdio stream on functions of this file
-// (fopencookie), so that the back end sees what reaches the file: it knows
-// where the last whole line written ends, cuts the file back there on the
-// descriptor it writes through (no reopening, no second descriptor), and takes
-// a reader gone from a pipe for a failed write, not for SIGPIPE.
-
-// One open output file: a program has one, a test a few at once.
-struct OutputFile {
-    std::FILE* stream = nullptr;  // null: the slot is free
-    int fd = -1;
-    bool regular = false;     // a regular file: locked, emptied, cut back
-    off_t written = 0;        // bytes the file has received
-    off_t line_end = 0;       // just after the last "\n" among them
-    bool cut_wanted = false;  // cut back to line_end when closing
-    bool cut_done = false;    // ... and that succeeded
-    char buffer[BUFSIZ];      // the stream's buffer, there before the file is emptied
-};
-
-OutputFile output_files[4];
-
-// A free slot, or null.
-OutputFile* free_output_file() {
-    for (OutputFile& out : output_files) {
-        if (out.stream == nullptr) return &out;
-    }
-    return nullptr;
-}
-
-// The slot of the stream `f`, or null.
-OutputFile* output_file_of(std::FILE* f) {
-    for (OutputFile& out : output_files) {
-        if (out.stream == f) return &out;
-    }
-    return nullptr;
-}
-
-// write_file, for a pipe or a device: a reader gone gives EPIPE alone. The
-// SIGPIPE that the write raises is held, then taken back unless one was
-// pending already.
-ssize_t write_without_sigpipe(int fd, const char* data, std::size_t size) {
-    sigset_t pipe_set, previous, pending;
-    sigemptyset(&pipe_set);
-    sigaddset(&pipe_set, SIGPIPE);
-    sigprocmask(SIG_BLOCK, &pipe_set, &previous);
-    sigpending(&pending);
-    const ssize_t written = posix::write_file(fd, data, size);
-    const int error = errno;
-    if (written < 0 && error == EPIPE && !sigismember(&pending, SIGPIPE)) {
-        const struct timespec at_once {};
-        sigtimedwait(&pipe_set, nullptr, &at_once);
-    }
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    errno = error;
-    return written;
-}
-
-// The stream's write: all of `data`, or as much as the file took (the stream
-// then has its error flag). Notes where the last whole line written ends.
-ssize_t write_output(void* cookie, const char* data, std::size_t size) {
-    auto* out = static_cast<OutputFile*>(cookie);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = out->regular ? posix::write_file(out->fd, data + done, size - done)
-                                       : write_without_sigpipe(out->fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        for (ssize_t i = n; i > 0; --i) {
-            if (data[done + static_cast<std::size_t>(i) - 1] == '\n') {
-                out->line_end = out->written + i;
-                break;
-            }
-        }
-        out->written += n;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-
-// The stream's close, after its last write: the cut back, if wanted, then the
-// close; -1 when the close fails. Frees the slot.
-int close_output_file(void* cookie) {
-    auto* out = static_cast<OutputFile*>(cookie);
-    if (out->cut_wanted) {
-        out->cut_done = !out->regular || out->line_end == out->written ||
-                        posix::cut_file(out->fd, out->line_end) == 0;
-    }
-    const int closed = posix::close_file(out->fd);
-    out->stream = nullptr;
-    return closed;
-}
-
-// Under a file size limit a write past it fails (EFBIG) and takes the
-// programs' error path, instead of SIGXFSZ ending them: the signal is then
-// ignored, unless it is not at its default (an inherited SIG_IGN stays, and so
-// does anyone's handler). The programs start no other program, so the ignore
-// reaches no one else.
+// A write past a file size limit fails (EFBIG) and takes the programs' error
+// path, instead of SIGXFSZ ending them, whether the limit was there at the
+// start or set while the program runs: the signal is ignored from the start,
+// unless it is not at its default (an inherited SIG_IGN stays, and so does
+// anyone's handler). A SIGXFSZ sent by hand is then ignored too. The programs
+// start no other program, so the ignore reaches no one else.
 void ignore_file_size_signal() {
-    struct rlimit limit {};
-    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
-    struct sigaction old {};
-    if (sigaction(SIGXFSZ, nullptr, &old) != 0) return;
-    if ((old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) return;
-    signal(SIGXFSZ, SIG_IGN);
+    if (at_default(SIGXFSZ)) signal(SIGXFSZ, SIG_IGN);
+}
+
+// The null device in place of the standard descriptor `fd` when it is closed;
+// for standard output read-only, so that every write to it fails and the run
+// ends as when its output could not be delivered. Without a null device the
+// descriptor stays closed, which fails those writes as well, and the files the
+// console opens keep above it (posix_descriptors.h).
+void stand_in_for(int fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+    const int null = posix::open_null(fd == STDOUT_FILENO ? O_RDONLY : O_RDWR);
+    if (null >= 0 && null != fd) {
+        // A lower one stayed closed: not this one's place. Outside the seam:
+        // nothing was written there, nothing to fail.
+        dup2(null, fd);
+        close(null);
+    }
 }
 
 }  // namespace
 
 void start() {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        // The lower descriptors are open by now, so /dev/null takes this one;
-        // for standard output read-only, so that every write to it fails and
-        // the run ends as when its output could not be delivered.
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-            open("/dev/null", fd == STDOUT_FILENO ? O_RDONLY : O_RDWR);
-        }
-    }
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) stand_in_for(fd);
     ignore_file_size_signal();
     if (isatty(STDOUT_FILENO)) {
         std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -442,7 +364,7 @@ bool key_waiting() {
     watch_keys();
     const int fd = console_fd();
     if (fd < 0 || !in_foreground(fd)) return false;
-    if (!key_mode_on) {
+    if (!key_mode_on || !continue_taken) {
         const SignalsHeld held;
         enter_key_modes();  // in the foreground now, without a SIGCONT seen
     }
@@ -458,59 +380,6 @@ bool key_waiting() {
         return false;
     }
     return ready > 0 && (request.revents & POLLIN) != 0;
-}
-
-OpenResult open_exclusive(const char* name, std::FILE** file) {
-    *file = nullptr;
-    OutputFile* out = free_output_file();
-    if (out == nullptr) return open_failed(-1, EMFILE);
-    int fd;
-    do {
-        fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);  // not emptied yet
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return open_failed(fd, errno);
-    struct stat status {};
-    if (fstat(fd, &status) != 0) return open_failed(fd, errno);
-    // Only a regular file is locked and emptied: a device or a pipe in its place
-    // (/dev/null, say, for every copy) has nothing to empty and nothing to spoil.
-    // A file system without locks is written as before, unlocked.
-    const bool regular = S_ISREG(status.st_mode);
-    if (regular && flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-        close(fd);
-        return OpenResult::in_use;
-    }
-    // The stream and its buffer come before the emptying: when they cannot be
-    // had (no memory), the file is left as it was.
-    *out = OutputFile{};
-    out->fd = fd;
-    out->regular = regular;
-    const cookie_io_functions_t functions{nullptr, write_output, nullptr, close_output_file};
-    std::FILE* f = fopencookie(out, "w", functions);
-    if (f == nullptr) return open_failed(fd, errno);
-    out->stream = f;
-    std::setvbuf(f, out->buffer, _IOFBF, sizeof out->buffer);
-    if (regular && ftruncate(fd, 0) != 0) {
-        const int error = errno;
-        std::fclose(f);  // closes fd
-        return open_failed(-1, error);
-    }
-    *file = f;
-    return OpenResult::opened;
-}
-
-const char* failure_reason() {
-    return std::strerror(open_error);
-}
-
-bool close_cut_back(std::FILE* f, const char* /*name*/) {
-    OutputFile* out = output_file_of(f);
-    if (out == nullptr) {
-        std::fclose(f);
-        return false;
-    }
-    out->cut_wanted = true;
-    std::fclose(f);  // what is still buffered may reach the file first
-    return out->cut_done;
 }
 
 }  // namespace console

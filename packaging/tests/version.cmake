@@ -1,0 +1,26 @@
+# cmake -DVERSION=V -DSOURCE=DIR -DPAGES=DIR -P version.cmake: the one version
+# of the project is the top entry of packaging/changelog and of NEWS, and the
+# footer of every manual page the build made in PAGES.
+file(STRINGS ${SOURCE}/packaging/changelog top LIMIT_COUNT 1)
+if(NOT top MATCHES "^prime-suite \\(([^)]*)\\) ")
+  message(FATAL_ERROR "packaging/changelog: no entry on its first line: ${top}")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
+  message(FATAL_ERROR "packaging/changelog's top entry is ${CMAKE_MATCH_1}, the project's version ${VERSION}")
+endif()
+# NEWS: the first line that starts with a version is the newest release.
+file(STRINGS ${SOURCE}/NEWS releases REGEX "^[0-9]+\\.[0-9]+\\.[0-9]+ " LIMIT_COUNT 1)
+if(NOT releases MATCHES "^${VERSION} \\([0-9]+-[0-9]+-[0-9]+\\)$")
+  message(FATAL_ERROR "NEWS: the newest release is \"${releases}\", the project's version ${VERSION}")
+endif()
+file(GLOB pages ${PAGES}/*.1)
+list(LENGTH pages count)
+if(NOT count EQUAL 6)
+  message(FATAL_ERROR "${PAGES}: ${count} manual pages, 6 expected")
+endif()
+foreach(page IN LISTS pages)
+  file(STRINGS ${page} footer REGEX "^\\.Os")
+  if(NOT footer STREQUAL ".Os prime-suite ${VERSION}")
+    message(FATAL_ERROR "${page}: footer \"${footer}\", expected \".Os prime-suite ${VERSION}\"")
+  endif()
+endforeach()
