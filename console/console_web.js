@@ -19,6 +19,7 @@ mergeInto(LibraryManager.library, {
     lastTurn: 0,
     channel: null,
     waiting: null,
+    heapRefused: false,  // once true, no pause starts (emscripten_resize_heap)
 
     // Gathers one byte for the terminal.
     put: function(byte) {
@@ -60,8 +61,8 @@ mergeInto(LibraryManager.library, {
     // then returns at once, having done nothing, and is called again with the
     // same arguments once the page has had its turn (then this returns false).
     pauseIfDue: function() {
-      if (Asyncify.state === Asyncify.State.Normal &&
-          performance.now() - webConsole.lastTurn < webConsole.kYieldMs) {
+      if (Asyncify.state === Asyncify.State.Normal && (webConsole.heapRefused ||
+          performance.now() - webConsole.lastTurn < webConsole.kYieldMs)) {
         return false;
       }
       Asyncify.handleSleep(function(wakeUp) {
@@ -103,5 +104,19 @@ mergeInto(LibraryManager.library, {
       if (!(e instanceof FS.ErrnoError)) throw e;
       return e.errno;
     }
+  },
+});
+
+// The heap's growth, the C library's own, noting a refusal: a program whose
+// heap refused goes its way out by the library's out-of-memory path, which the
+// page's build leaves without the pauses' instrumentation (web/CMakeLists.txt).
+mergeInto(LibraryManager.library, {
+  $webGrowHeap: LibraryManager.library.emscripten_resize_heap,
+  $webGrowHeap__deps: LibraryManager.library.emscripten_resize_heap__deps,
+  emscripten_resize_heap__deps: ['$webGrowHeap', '$webConsole'],
+  emscripten_resize_heap: function(requestedSize) {
+    if (webGrowHeap(requestedSize)) return true;
+    webConsole.heapRefused = true;
+    return false;
   },
 });

@@ -41,17 +41,27 @@ term.onData(() => {
   if (running) keyPressed = true;
 });
 
-// The module option that instantiates `name`.wasm with the C library's
-// calendar clock (its import `time`) standing still at `seconds`; `module` is
-// the module's object, whose HEAP32 is its memory.
-function clockStandingAt(name, seconds, module) {
+// Each program's compiled WebAssembly, by name: compiled on its first run
+// only, so that a run after the first starts on the code the browser has
+// optimised by then.
+const compiled = new Map();
+
+// The module option that instantiates `name`.wasm; with `seconds` (not null),
+// with the C library's calendar clock (its import `time`) standing still at
+// `seconds`. `module` is the module's object, whose HEAP32 is its memory;
+// `failed` is called with the error when the code cannot be had.
+function instantiate(name, seconds, module, failed) {
   return (imports, receive) => {
-    imports.env.time = (at) => {
-      if (at) module.HEAP32[at >> 2] = seconds;
-      return seconds;
-    };
-    WebAssembly.instantiateStreaming(fetch(name + '.wasm'), imports).then((result) => {
-      receive(result.instance);
+    if (seconds !== null) {
+      imports.env.time = (at) => {
+        if (at) module.HEAP32[at >> 2] = seconds;
+        return seconds;
+      };
+    }
+    if (!compiled.has(name)) compiled.set(name, WebAssembly.compileStreaming(fetch(name + '.wasm')));
+    compiled.get(name).then((code) => WebAssembly.instantiate(code, imports)).then(receive, (error) => {
+      compiled.delete(name);
+      failed(error);
     });
     return {};
   };
@@ -106,10 +116,13 @@ async function run(name) {
       terminalWrite: (bytes) => term.write(decode(bytes)),
       keyWaiting: () => keyPressed,
     };
-    if (pinnedClock !== null) {
-      options.instantiateWasm = clockStandingAt(name, Number(pinnedClock), options);
-    }
-    const module = await create(options);
+    let failed;
+    const failure = new Promise((resolve, reject) => {
+      failed = reject;
+    });
+    const seconds = pinnedClock === null ? null : Number(pinnedClock);
+    options.instantiateWasm = instantiate(name, seconds, options, failed);
+    const module = await Promise.race([create(options), failure]);
     const code = await runMain(module);
     module.showConsole();
     await new Promise((done) => term.write('', done));

@@ -9,12 +9,16 @@
 // final screen goes to the screens folder.
 //
 // Usage: node page_test.mjs --page DIR --native DIR --modules DIR --screens DIR
-//        [--bench FILE]
+//        [--bench FILE [--runs N] [--bench-native PROGRAM]] [--profile FILE]
 //   --page     the built page (build/web/page)
 //   --native   what native_screens wrote
 //   --modules  the node_modules folder holding puppeteer-core
-//   --bench    times ravelo's full run in the page instead, five times, and
-//              writes the seconds of each run to FILE, one per line
+//   --bench    times ravelo's full run in the page instead, N times (5 unless
+//              --runs), and writes the seconds of each run to FILE, one line
+//              a run; with --bench-native, each line has the seconds of a run
+//              of PROGRAM (native ravelo) after it, run in turn with the page's
+//   --profile  runs ravelo once in the page under Chromium's sampling profiler
+//              and writes the functions that took the most time to FILE
 // Ends with status 0 when every test passed, 1 otherwise.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -330,6 +334,52 @@ async function raveloKey(context) {
     readNative(options.native, 'ravelo-key', 'prime3.txt'));
 }
 
+// The wall seconds of one run of `program`, detached from any terminal (in a
+// session of its own), its standard streams on /dev/null, in a scratch folder.
+async function nativeRun(program) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'suite-native-'));
+  try {
+    const began = process.hrtime.bigint();
+    const child = spawn(path.resolve(program), [], { cwd: folder, detached: true, stdio: 'ignore' });
+    const code = await new Promise((resolve, reject) => {
+      child.once('error', reject);
+      child.once('exit', resolve);
+    });
+    const seconds = Number(process.hrtime.bigint() - began) / 1e9;
+    if (code !== 0) throw new Error(program + ' ended with status ' + code);
+    return seconds.toFixed(3);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// ravelo's full run in the page under Chromium's sampling profiler; a table of
+// the functions by their own time (the samples' share), longest first.
+async function profileRun(page) {
+  const session = await page.createCDPSession();
+  await session.send('Profiler.enable');
+  await session.send('Profiler.setSamplingInterval', { interval: 100 });
+  await session.send('Profiler.start');
+  await start(page, 'ravelo');
+  const { seconds } = await ended(page);
+  const { profile } = await session.send('Profiler.stop');
+  const own = new Map();
+  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
+  const deltas = profile.timeDeltas;
+  let total = 0;
+  profile.samples.forEach((id, i) => {
+    const frame = byId.get(id).callFrame;
+    const name = (frame.functionName || '(anonymous)') + ' ' + path.basename(frame.url || '');
+    const ms = (deltas[i + 1] ?? 0) / 1000;
+    own.set(name.trim(), (own.get(name.trim()) || 0) + ms);
+    total += ms;
+  });
+  const rows = [...own].sort((a, b) => b[1] - a[1]).slice(0, 15);
+  return 'run ' + seconds.toFixed(3) + ' s, profiled ' + (total / 1000).toFixed(3) + ' s\n' +
+    rows.map(([name, ms]) => (100 * ms / total).toFixed(1).padStart(5) + ' %  ' +
+      ms.toFixed(0).padStart(6) + ' ms  ' + name).join('\n') + '\n';
+}
+
 async function main() {
   const options = parseArgs(process.argv.slice(2));
   const require = createRequire(path.join(path.resolve(options.modules), 'resolver.js'));
@@ -343,12 +393,19 @@ async function main() {
   const context = { page, options, downloads };
 
   if (options.bench) {
-    const seconds = [];
-    for (let run = 0; run < 5; run++) {
+    const lines = [];
+    for (let run = 0; run < Number(options.runs || 5); run++) {
       await start(page, 'ravelo');
-      seconds.push((await ended(page)).seconds);
+      const result = await ended(page);
+      if (result.exitStatus !== 0) throw new Error('ravelo ended with status ' + result.exitStatus);
+      const inPage = result.seconds;
+      lines.push(inPage + (options['bench-native'] ? ' ' + await nativeRun(options['bench-native']) : ''));
     }
-    fs.writeFileSync(options.bench, seconds.join('\n') + '\n');
+    fs.writeFileSync(options.bench, lines.join('\n') + '\n');
+    return problems.length === 0;
+  }
+  if (options.profile) {
+    fs.writeFileSync(options.profile, await profileRun(page));
     return problems.length === 0;
   }
 
