@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "numero/heap.h"
 #include "numero/numero.h"
 
 namespace {
@@ -209,7 +210,7 @@ void BM_out(benchmark::State& state) {
     for (auto _ : state) {
         byte* text = p.out();
         benchmark::DoNotOptimize(text);
-        std::free(text);
+        heap_free(text);
     }
 }
 BENCHMARK(BM_out)->Name("out/80bit")->Unit(benchmark::kMicrosecond);

@@ -237,14 +237,17 @@ A division pass takes the receiver's digit addresses and the divisor's digit
 values once, and the runs of the divisor's non-zero digits. A subtraction then
 visits those runs and the columns their borrows reach: a column where the
 divisor's digit is 0 and no borrow comes in changes nothing, so it is skipped.
-ravelo's shifted divisors, (2^80 + c) * 256^k, are two runs of one digit each,
-so a subtraction is now a couple of columns and the test of the top digit.
-What is left is the chain from one subtraction to the next through the
-receiver's digit blocks: each subtraction loads the digits that the one before
-it stored, and a load that waits for a store costs several cycles whatever is
-done between them. The subtraction count is fixed by the method (one full
-subtraction per unit of the quotient); below this lies only a copy of the
-digits held outside their blocks, which the method rules out. tessik's time
+ravelo's shifted divisors, (2^80 + c) * 256^k, are two runs of one digit each.
+The pass runs its subtractions in a loop of their own until the receiver
+changes shape (its top digit trimmed, or below zero), and keeps the digits at
+each run's column and at the column above it in registers: every subtraction
+still stores them into their blocks, but loads nothing that the one before it
+stored, and a run's borrow is taken by the column above without a branch. The
+quotient counts its units in a machine word, carried into its blocks when the
+loop stops. What is left per subtraction is the two columns, their two stores,
+the test of the top digit and the loop; the radix 256 is known to the compiler
+there, so that a difference wraps in a byte. The subtraction count is fixed by
+the method (one full subtraction per unit of the quotient). tessik's time
 beyond its subtractions is mostly the heap: every digit and list node is a
 block of its own, allocated and released where the method says.
 """

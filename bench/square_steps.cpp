@@ -2,9 +2,9 @@
 // base 5000 with p = 2^80 + 13, the same work in every run: bench/run counts its
 // instructions under callgrind, a figure that a busy machine does not disturb.
 // The exit status is 0 when t ends at the right value, so nothing is left out.
-#include <cstdlib>
 #include <cstring>
 
+#include "numero/heap.h"
 #include "numero/numero.h"
 
 int main() {
@@ -23,6 +23,6 @@ int main() {
     byte* text = t.out();
     // 5000^(2^16) mod (2^80 + 13), by Python's pow.
     const bool right = std::strcmp(reinterpret_cast<char*>(text), "215969714754030584338903") == 0;
-    std::free(text);
+    heap_free(text);
     return right ? 0 : 1;
 }

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "numero/heap.h"
 #include "numero/numero.h"
 
 // The library's friend for tests: reads the digits, head (least significant) first.
@@ -616,7 +617,7 @@ class machine {
                     fail(st, regs_, "out \"%s\", expected \"%s\"", reinterpret_cast<char*>(text),
                          want.c_str());
                 }
-                std::free(text);
+                heap_free(text);
                 return true;
             }
             case vetsi_op:

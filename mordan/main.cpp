@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 
 #include "command_line/command_line.h"
 #include "console/console.h"
 #include "mordan/euclid.h"
+#include "numero/heap.h"
 #include "numero/numero.h"
 
 namespace {
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         next_euclid(PRIME[i], &hlp, &sum, &big, &jedna);
         byte* text = big.out();
         console::write_direct(reinterpret_cast<const char*>(text));
-        std::free(text);
+        heap_free(text);
         std::printf("\n");
     }
     return console::finish();

@@ -23,6 +23,10 @@
 
 #include "numero/vertex.h"
 
+namespace magnitude {
+struct span;
+}
+
 typedef std::uint8_t byte;
 typedef std::int32_t buble;
 typedef std::uint32_t duble;
@@ -66,7 +70,8 @@ class numero {
 
     // Rewrites the number in radix `sys` (256 outside 2 ... 256), same value and sign.
     void convert(std::int16_t sys);
-    // A new zero-terminated decimal text, owned by the caller (release with std::free).
+    // A new zero-terminated decimal text, owned by the caller, who releases it
+    // with heap_free (numero/heap.h).
     byte* out();
 
     // 1, 0 or -1 as the number is greater than, equal to or less than `i`;
@@ -111,7 +116,8 @@ class numero {
     std::int16_t operator<=(std::int32_t a);
 
   private:
-    friend struct numero_probe;  // tests read the digits through it
+    friend struct numero_probe;     // tests read the digits through it
+    friend struct magnitude::span;  // a division pass holds the digits' addresses
 
     // Calls `op` with a copy of the number as its operand: the operation with
     // itself as its operand.
@@ -119,18 +125,8 @@ class numero {
 
     // The digit count of a divisor: 0 when every digit is 0 (or there is none).
     std::int32_t divisor_digits();
-
-    // The most digits a division pass holds by their addresses.
-    static constexpr std::int32_t kHeld = 64;
-    // The addresses of the digits, least significant first, into `at` (room
-    // for kHeld); the digit count, or -1 when there are more than kHeld.
-    std::int32_t digit_addresses(byte** at);
-    // k when the number is radix^k (digits 0 ... 0 1) of at most kHeld digits, else -1.
-    std::int32_t unit_position();
-    // Subtracts `j` while the number is positive (sign +1), as repeated minus(j)
-    // would, and when `d` is given adds the power of the radix `mm` to it after
-    // each subtraction, as d->plus(mm) would; the number of subtractions.
-    std::uint32_t subtract_while_positive(numero* j, numero* d, numero* mm);
+    // deleno() with `keep_quotient`, modulo() without: the one division.
+    void divide(numero* i, bool keep_quotient);
 
     std::int8_t sign;
     std::int16_t SystemSize;

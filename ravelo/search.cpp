@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "numero/heap.h"
 #include "numero/numero.h"
 #include "ravelo/miller.h"
 
@@ -18,7 +19,7 @@ const std::int8_t kSmallPrimes[20] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29,
 void print_number(std::FILE* to, const char* format, numero* n) {
     byte* text = n->out();
     std::fprintf(to, format, reinterpret_cast<char*>(text));
-    std::free(text);
+    heap_free(text);
 }
 
 // Writes one line for the prime `p` to the output file, flushed at once so that
@@ -50,8 +51,8 @@ int search_range(std::int32_t candidates) {
     byte* to = max.out();
     std::printf("pocitam prvocisla od %s do %s \n", reinterpret_cast<char*>(from),
                 reinterpret_cast<char*>(to));
-    std::free(from);
-    std::free(to);
+    heap_free(from);
+    heap_free(to);
     p = &min;
     while (p < &max) {
         std::int16_t test = 1;

@@ -57,9 +57,9 @@ TEST(MordanRun, RedirectedOutputHoldsOnlyTheLineEnds) {
 
 // The work of a whole run, on the test heap: each digit a number gains is a
 // one-byte block with a list node of its own, and the thirty decimal texts
-// (621 digits and 30 terminators, by GMP) are released with free, uncounted.
+// (621 digits and 30 terminators, by GMP); every block goes back to the heap.
 // The 15846 digits are measured: mordan_failing run with
-// NUMERO_ALLOC_STATS=<file> wrote "allocations 31722 releases 31692 bytes
+// NUMERO_ALLOC_STATS=<file> wrote "allocations 31722 releases 31722 bytes
 // 270033".
 TEST(MordanWork, AllocationsOfAWholeRun) {
     termtest::ScratchDir dir;
@@ -75,7 +75,7 @@ TEST(MordanWork, AllocationsOfAWholeRun) {
     const std::uint64_t node = sizeof(vertex::order);
     EXPECT_EQ(termtest::read_file(options.allocation_stats),
               "allocations " + std::to_string(2 * digits + texts) + " releases " +
-                  std::to_string(2 * digits) + " bytes " +
+                  std::to_string(2 * digits + texts) + " bytes " +
                   std::to_string(digits * (1 + node) + text_bytes) + "\n");
 }
 

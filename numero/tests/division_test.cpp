@@ -79,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         // (by Python's divmod on the magnitudes).
         division_case{10, 1000000, 1003, 997, 1, 9, 1}, division_case{2, 1000, 9, 111, 1, 1, 1},
         division_case{10, 1000000000, 1001001, 999, 1, 1, 1},
+        // Two runs, one of them of two digits (3, 1 and 1), which the general
+        // shape takes.
+        division_case{10, 100000000, 10013, 9987, 1, 169, 1},
         division_case{256, -2147483647, 16777219, 127, -1, 16776834, -1}));
 
 // A zero divisor: the quotient is zero with the product of the signs; the

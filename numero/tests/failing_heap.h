@@ -2,8 +2,8 @@
 //
 // Linked as an object file (the object library failing_heap), it takes the
 // place of the library's heap.cpp in either build of the library. Blocks stay
-// plain malloc blocks, so a text from numero::out() is still released with
-// std::free (that release is not counted).
+// plain malloc blocks; a text from numero::out() is released with heap_free
+// like every other block, and counted.
 //
 // A whole program linked with it can be made to fail its k-th allocation
 // without a line of code: NUMERO_FAIL_ALLOC=k in the environment (read at the

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "numero/heap.h"
 #include "numero/numero.h"
 #include "numero/tests/failing_heap.h"
 #include "termtest/expected.h"
@@ -90,7 +91,7 @@ void convert_radices() {
 void out_text() {
     numero a;
     a.insert(-65536);
-    std::free(a.out());
+    heap_free(a.out());
 }
 
 void deleno_modulo() {

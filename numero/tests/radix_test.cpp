@@ -1,10 +1,10 @@
 // Radix conversion and decimal text.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
+#include "numero/heap.h"
 #include "numero/numero.h"
 #include "numero/tests/failing_heap.h"
 #include "numero/tests/probe.h"
@@ -73,7 +73,7 @@ TEST_P(Out, WritesTheDecimalTextAndLeavesTheNumberAlone) {
     EXPECT_STREQ(reinterpret_cast<char*>(text), c.text);
     // Everything but the text itself was released.
     EXPECT_EQ(failing_heap::allocations() - failing_heap::releases(), 1u);
-    std::free(text);
+    heap_free(text);
     EXPECT_EQ(shape_of(n), c.number);
 }
 
@@ -95,13 +95,13 @@ TEST(Out, TheBlockHoldsExactlyTheTextAndItsTerminator) {
     byte* text = n.out();
     EXPECT_EQ(failing_heap::last_size(), 4u);  // the text block is the last allocation
     EXPECT_EQ(std::memcmp(text, "-42", 4), 0);
-    std::free(text);
+    heap_free(text);
     numero big;
     for (int i = 0; i < 10; ++i) big.add(0);
     big.add(1);
     text = big.out();
     EXPECT_EQ(failing_heap::last_size(), 26u);  // 2^80 has 25 decimal digits
-    std::free(text);
+    heap_free(text);
     EXPECT_EQ(shape_of(n), (shape{-1, 256, {42}}));
 }
 
