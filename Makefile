@@ -1,7 +1,9 @@
-# The two commands: `make run` runs the suite, `make test` runs every test.
+# The two commands: `make run` runs the suite, `make test` runs every test;
+# `make check` is the quick loop of the tests.
 # Each rule first makes sure of the Debian packages it needs and no more
 # (scripts/install-deps): as root it installs them, otherwise it names them.
-PROGRAMS := quenby lumbra skelda mordan tessik ravelo
+# The programs, as cmake/programs.cmake lists them.
+PROGRAMS := $(shell sed -n '/^set(SUITE_PROGRAMS/,/^)/s/^  *\([a-z0-9_]*\)$$/\1/p' cmake/programs.cmake)
 # The package sets of `make test`: its own, the package check's, the fuzzers',
 # the Windows tree's, the page's, the cross builds', the RPM's.
 TEST_SETS := test package package-check fuzz windows web cross rpm
@@ -20,8 +22,9 @@ PACKAGE_TREE := $(if $(filter $(CROSS_PACKAGES),$(ARCH)),$(ARCH),release)
 # The cross-built trees, each by the preset of its name.
 CROSS_TREES := arm64 armhf s390x armhf-test s390x-test
 
-.PHONY: all build run install uninstall package package-rpm dist distcheck test test-release test-sanitize test-package \
-	fuzz fuzz-smoke bench clean windows test-tree test-windows web serve-web test-web test-cross \
+.PHONY: all build run install uninstall package package-rpm dist distcheck test check test-release \
+	test-sanitize test-package fuzz fuzz-smoke bench clean windows test-tree sanitize-tree \
+	test-windows web serve-web test-web test-cross \
 	$(addprefix cross-,$(CROSS_TREES)) \
 	deps-build deps-test deps-package deps-package-check deps-fuzz deps-bench deps-windows deps-web \
 	deps-cross deps-rpm deps-all-tests
@@ -87,40 +90,55 @@ dist: deps-build
 distcheck: test-tree
 	@ctest --preset test -R '^packaging\.distcheck$$'
 
-test: deps-all-tests
-	@$(MAKE) --no-print-directory test-release test-sanitize test-package test-windows test-web \
-		test-cross fuzz-smoke
+# Every test: the trees built (each by its preset), then CTest over them, the
+# cross test trees under qemu, and a short fuzz. The test tree's run holds the
+# checks of what the other trees make (system/CMakeLists.txt): the package, the
+# cross programs and packages, the Windows tree under Wine, the page. All the
+# runs are made; the status fails if any did, and each CTest names its failures.
+test: deps-all-tests build test-tree sanitize-tree windows web $(addprefix cross-,$(CROSS_TREES))
+	@status=0; \
+	for preset in sanitize test armhf-test s390x-test; do \
+		echo "== ctest --preset $$preset"; ctest --preset $$preset $(JOBS_FLAG) || status=1; \
+	done; \
+	$(MAKE) --no-print-directory fuzz-smoke || status=1; \
+	exit $$status
 
-# The optimised tree with every test (build/test).
+# The loop for changing code: the optimised tree's unit and end-to-end tests,
+# without the slow ones (label slow).
+check: test-tree
+	@ctest --preset check $(JOBS_FLAG)
+
+# The optimised tree with every test (build/test); the jobs of the builds and
+# test runs its tests make are JOBS too.
 test-tree: deps-test
-	@cmake --preset test >/dev/null
+	@cmake --preset test -DSUITE_TEST_JOBS=$(or $(JOBS),4) >/dev/null
 	@cmake --build --preset test $(JOBS_FLAG)
 
-test-release: test-tree
-	@ctest --preset test $(JOBS_FLAG)
-
-test-sanitize: deps-test
+sanitize-tree: deps-test
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize $(JOBS_FLAG)
+
+# One kind of test at a time. test-release: the optimised tree's own tests, slow
+# ones included; the others: the tests of that label in it (the package's
+# contents, lint, hardening, its programs' end-to-end tests, install and
+# reproducibility; the Windows tree under Wine; the page in headless Chromium;
+# the cross programs and packages against the native ones).
+test-release: test-tree
+	@ctest --preset test -LE '^(package|cross|windows|web)$$' $(JOBS_FLAG)
+
+test-sanitize: sanitize-tree
 	@ctest --preset sanitize $(JOBS_FLAG)
 
-# The package's contents, lint and hardening, each program run from the unpacked
-# package; make install and uninstall in scratch folders; two more builds of
-# the package and reprotest's, byte for byte the same.
-test-package: deps-package-check package
-	@bash scripts/test-package build/release/*.deb
-	@bash scripts/tests/install-test
-	@bash scripts/tests/reproducible-package build/release/*.deb
+test-package: deps-package-check build test-tree
+	@ctest --preset test -L '^package$$' $(JOBS_FLAG)
 
 # The suite for 64-bit Windows (mingw-w64): the .exe files in build/windows.
 windows: deps-windows
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows $(JOBS_FLAG)
 
-# The Windows tree's tests under Wine, then the programs' end-to-end tests on
-# its .exe files through the native test tree's harness.
 test-windows: test-tree windows
-	@bash scripts/wine-tests
+	@ctest --preset test -L '^windows$$' $(JOBS_FLAG)
 
 # The six programs as WebAssembly in a page (build/web/page), by Debian's
 # Emscripten, whose JavaScript tools want Debian's Node.js modules.
@@ -134,26 +152,21 @@ PORT ?= 8000
 serve-web: web
 	@python3 web/serve.py build/web/page $(PORT)
 
-# The page in headless Chromium against the native programs' screens and files.
 test-web: test-tree web
-	@bash web/tests/run-page-tests
+	@ctest --preset test -L '^web$$' $(JOBS_FLAG)
 
 # A cross-built tree (build/NAME): Debian's cross compilers, tests under qemu-user.
 $(addprefix cross-,$(CROSS_TREES)): cross-%: deps-cross
 	@cmake --preset $* >/dev/null
 	@cmake --build --preset $* $(JOBS_FLAG)
 
-# The arm64 and armhf packages and the s390x programs run under qemu-user
-# against the native programs, byte for byte, and the packages held to the
-# native one (lintian, hardening-check); the library's and the routines' tests
-# under qemu on armhf (32-bit) and s390x (big-endian).
-test-cross: build test-tree cross-s390x cross-armhf-test cross-s390x-test
-	@$(MAKE) --no-print-directory package ARCH=
-	@$(MAKE) --no-print-directory package ARCH=arm64
-	@$(MAKE) --no-print-directory package ARCH=armhf
+# The library's and the routines' tests under qemu on armhf (32-bit) and s390x
+# (big-endian); the arm64 and armhf packages and the s390x programs against
+# the native ones.
+test-cross: build test-tree $(addprefix cross-,$(CROSS_TREES))
 	@ctest --preset armhf-test $(JOBS_FLAG)
 	@ctest --preset s390x-test $(JOBS_FLAG)
-	@bash scripts/test-cross
+	@ctest --preset test -L '^cross$$' $(JOBS_FLAG)
 
 # Differential fuzzing of the library (clang, libFuzzer) for a bounded time.
 FUZZ_SECONDS ?= 600
@@ -163,11 +176,17 @@ fuzz: deps-fuzz
 fuzz-smoke: deps-fuzz
 	@bash fuzz/run-fuzz 45
 
-# The library's hot operations and every program's full run, into bench/RESULTS.md.
-bench: deps-bench build web
+# The library's hot operations and every program's full run, into bench/RESULTS.md;
+# then ravelo in the page against native, the page built for it, unless
+# BENCH_PAGE=no, which neither builds nor measures the page.
+BENCH_PAGE ?= yes
+bench: deps-bench build
 	@cmake --build --preset release --target bench_tools $(JOBS_FLAG)
 	@bash bench/run
+ifneq ($(BENCH_PAGE),no)
+	@$(MAKE) --no-print-directory web
 	@bash web/tests/run-page-tests --bench
+endif
 
 clean:
 	rm -rf build run

@@ -20,7 +20,18 @@ COLUMNS_PER_SUBTRACTION = 11
 SUBTRACTIONS = 268_896_180  # ravelo_counted's, fixed by the method and the standing clock
 SKELDA_RATIO = 1.10
 RSS_SLACK_KB = 256  # one run's peak memory varies by about 150 kB from run to run
-PROGRAMS = ["quenby", "lumbra", "skelda", "mordan", "tessik", "ravelo"]
+
+
+def programs(folder):
+    """The programs, as bench/run copied the build tree's list (programs.txt)
+    into the run's folder; for an older run, the build tree's own."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    for path in (os.path.join(folder, "programs.txt"),
+                 os.path.join(here, "..", "build", "release", "programs.txt")):
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                return f.read().split()
+    sys.exit(f"no programs.txt in {folder} nor in build/release: run `make bench`")
 
 
 def read(folder, name):
@@ -135,7 +146,7 @@ def targets(now, before):
     rows.append(f"| `skelda` against its bare division loop | ≤ ×{SKELDA_RATIO} | {times(sb)} | "
                 f"{times(s)} | {verdict(None if s is None else s <= SKELDA_RATIO)} |")
     rss_now, rss_before = table(now, "rss.tsv"), table(before, "rss.tsv")
-    common = [p for p in PROGRAMS if p in rss_now and p in rss_before]
+    common = [p for p in programs(now) if p in rss_now and p in rss_before]
     grown = [p for p in common if int(rss_now[p]) > int(rss_before[p]) + RSS_SLACK_KB]
     rows.append(f"| peak RSS of the six programs | unchanged (within {RSS_SLACK_KB} kB) | see below | "
                 f"{'grown: ' + ', '.join(grown) if grown else 'unchanged'} | "

@@ -7,7 +7,7 @@ if(SUITE_DEB_HOST_ARCH)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
   set(CPACK_SUITE_TARGET_LIBDIR ${SUITE_TARGET_LIBDIR})
   set(CPACK_SUITE_PROGRAMS)
-  foreach(program IN ITEMS quenby lumbra skelda mordan tessik ravelo)
+  foreach(program IN LISTS SUITE_PROGRAMS)
     list(APPEND CPACK_SUITE_PROGRAMS ${CMAKE_BINARY_DIR}/${program}/${program})
   endforeach()
   # lintian's overrides for this architecture alone, each with its reason.

@@ -58,14 +58,29 @@ std::vector<std::string> program_environment(const ProgramOptions& options) {
     return result;
 }
 
-// The command that runs `program`: itself, or under Wine, for a program of
-// this build tree, wine and the .exe at the same place in the Windows tree.
+// `inside` (a path in this build tree) when it is one of the suite's programs,
+// NAME/NAME: NAME; otherwise "".
+std::string program_name(const std::string& inside) {
+    const std::size_t slash = inside.find('/');
+    if (slash == std::string::npos || slash == 0) return "";
+    const std::string name = inside.substr(0, slash);
+    return inside.substr(slash + 1) == name ? name : "";
+}
+
+// The command that runs `program`: itself; for a program of this build tree
+// under Wine, wine and the .exe at the same place in the Windows tree; for one
+// of the suite's programs (NAME/NAME in this tree) with TERMTEST_PROGRAM_DIR
+// set, DIR/NAME, as a package or an install lays them out.
 std::vector<std::string> command(const std::string& program) {
-    const std::string tree = windows_tree();
-    if (tree.empty()) return {program};
     const std::string native = std::string(TERMTEST_BUILD_TREE) + "/";
     if (program.compare(0, native.size(), native) != 0) return {program};
-    return {"/usr/bin/wine", tree + "/" + program.substr(native.size()) + ".exe"};
+    const std::string inside = program.substr(native.size());
+    const std::string tree = windows_tree();
+    if (!tree.empty()) return {"/usr/bin/wine", tree + "/" + inside + ".exe"};
+    const char* dir = std::getenv("TERMTEST_PROGRAM_DIR");
+    const std::string name = program_name(inside);
+    if (dir == nullptr || name.empty()) return {program};
+    return {std::string(dir) + "/" + name};
 }
 
 }  // namespace

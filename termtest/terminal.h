@@ -98,7 +98,9 @@ struct Result {
 
 // Runs `program` (a path, not searched in PATH; with `args`) in the terminal
 // under the options and returns once it has ended and all its output has been
-// read.
+// read. With TERMTEST_PROGRAM_DIR set, the suite's programs of this build tree
+// (NAME/NAME) start as DIR/NAME instead, in either kind of run: the programs'
+// own tests then hold a package's programs, unpacked into DIR.
 Result run(const std::string& program, const Options& options = {},
            const std::vector<std::string>& args = {});
 

@@ -67,6 +67,29 @@ TEST(RaveloStart, ShippedProgramNarratesTheFirstCandidates) {
     EXPECT_TRUE(r.line_mode());
 }
 
+// The program as shipped, the whole range without a terminal, its output and
+// file only: 2^80 + 1 is among the primes when its trials draw the base 1024
+// (6 of the 65,536 seeds of glibc's rand; see kClocks), the two primes are
+// there for every seed, and the last verdict is that on 2^80 + 99.
+TEST(RaveloStart, ShippedProgramSearchesTheWholeRange) {
+    if (termtest::under_wine()) GTEST_SKIP() << "the Windows C library's rand draws other bases";
+    ScratchDir dir;
+    Options options;
+    options.workdir = dir.path();
+    options.no_terminal = true;
+    const Result r = termtest::run(PROGRAM_PATH, options);
+    ASSERT_TRUE(r.exited()) << r.errors;
+    EXPECT_EQ(r.exit_code(), 0);
+    EXPECT_EQ(r.errors, "");
+    const std::string primes = termtest::read_file(dir.file("prime3.txt")).value_or("(none)");
+    const std::string pseudoprime = "1208925819614629174706177\n";
+    EXPECT_TRUE(primes == expected::kRaveloPrimes ||
+                primes == pseudoprime + expected::kRaveloPrimes)
+        << primes;
+    EXPECT_TRUE(r.output.ends_with("\ncislo 1208925819614629174706275 neni prvocislo\n"))
+        << r.output.substr(r.output.size() > 200 ? r.output.size() - 200 : 0);
+}
+
 struct ClockCase {
     const char* name;
     std::int64_t second;  // the clock stands here; its low 16 bits seed the generator
