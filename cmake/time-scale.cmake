@@ -48,3 +48,8 @@ endif()
 ]=] @ONLY)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
   ${PROJECT_BINARY_DIR}/suite-time-scale.cmake)
+
+# How long GoogleTest's listing of a test program may take when ctest starts
+# (DISCOVERY_TIMEOUT; CMake's own 5 s is short for a sanitized or emulated
+# program on a busy machine), scaled: every gtest_discover_tests passes it.
+suite_scaled_seconds(SUITE_DISCOVERY_TIMEOUT 60)
