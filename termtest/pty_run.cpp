@@ -19,6 +19,25 @@
 namespace termtest::detail {
 namespace {
 
+// In the session leader, once the job has stopped: kills every process of
+// the job's group and reaps them all, then ends with 125. The leader outlives
+// them on purpose: its end takes the terminal away from the session, and a
+// member still alive then (the shell's child, not yet stopped by the SIGTTOU
+// sent to its group) would find its tcsetattr no longer checked and change
+// the modes. As the group's subreaper, the leader inherits the members the
+// killed shell leaves behind, so the wait covers them too.
+[[noreturn]] void end_stopped_job(pid_t job) {
+    const char message[] = "termtest: the background job stopped\n";
+    if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    kill(-job, SIGKILL);
+    int status = 0;
+    while (waitpid(-job, &status, 0) > 0 || errno == EINTR) {
+    }
+    _exit(125);
+}
+
 // In the child, the terminal's session leader: runs the program as a shell
 // with job control runs `program &`, in a process group of its own, and waits
 // for it. Ends with its exit status or 128 + the signal that ended it; should
@@ -39,14 +58,7 @@ namespace {
     while (waitpid(job, &status, WUNTRACED) < 0) {
         if (errno != EINTR) child_fail("waitpid");
     }
-    if (WIFSTOPPED(status)) {
-        const char message[] = "termtest: the background job stopped\n";
-        if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
-        }
-        kill(job, SIGKILL);
-        waitpid(job, &status, 0);
-        _exit(125);
-    }
+    if (WIFSTOPPED(status)) end_stopped_job(job);
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
