@@ -272,6 +272,10 @@ def main():
     if browser:
         parts += [browser.strip(), ""]
     parts += [section(now, "After (latest run)"), section(before, "Before (baseline)")]
+    # Figures measured by hand, kept in a file of their own beside this script.
+    kept = os.path.join(os.path.dirname(os.path.abspath(__file__)), "small_block_heap.md")
+    with open(kept, encoding="utf-8") as f:
+        parts += [f.read().strip()]
     sys.stdout.write("\n".join(parts).rstrip() + "\n")
 
 

@@ -74,9 +74,8 @@ TEST(RaveloStart, ShippedProgramNarratesTheFirstCandidates) {
 TEST(RaveloStart, ShippedProgramSearchesTheWholeRange) {
     if (termtest::under_wine()) GTEST_SKIP() << "the Windows C library's rand draws other bases";
     ScratchDir dir;
-    Options options;
+    termtest::DetachedOptions options;
     options.workdir = dir.path();
-    options.no_terminal = true;
     const Result r = termtest::run(PROGRAM_PATH, options);
     ASSERT_TRUE(r.exited()) << r.errors;
     EXPECT_EQ(r.exit_code(), 0);
