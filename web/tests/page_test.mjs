@@ -124,8 +124,9 @@ async function openPage(browser, address, problems, downloadDir) {
   return page;
 }
 
-// Starts `name` by its button, with the page's pauses watched from then on.
-async function start(page, name) {
+// Starts `name` by its button (a key typed at once with `keyTyped`), the
+// page's pauses watched from then on.
+async function start(page, name, { keyTyped = false } = {}) {
   await page.evaluate(() => {
     const watch = { lastTick: performance.now(), ticks: [], shows: [] };
     window.watch = watch;
@@ -143,7 +144,17 @@ async function start(page, name) {
     });
   });
   const runs = await page.$eval('#status', (status) => Number(status.dataset.runs || 0));
-  await page.click('button[data-program="' + name + '"]');
+  if (keyTyped) {
+    // The click starts the run, and the key goes into the terminal in the same
+    // task, before the program's first step: waiting at its first look, as a
+    // key typed ahead on a terminal is, however busy the machine.
+    await page.evaluate((program) => {
+      document.querySelector('button[data-program="' + program + '"]').click();
+      window.term.input('x');
+    }, name);
+  } else {
+    await page.click('button[data-program="' + name + '"]');
+  }
   await page.waitForFunction((before) => Number(document.getElementById('status').dataset.runs) > before,
     {}, runs);
 }
@@ -186,21 +197,23 @@ function screen(page) {
   });
 }
 
-// Waits until some row of the terminal is `text`.
-function rowShown(page, text) {
-  return page.waitForFunction((wanted) => {
-    const buffer = window.term.buffer.active;
-    for (let row = 0; row < buffer.length; row++) {
-      if (buffer.getLine(row).translateToString(true) === wanted) return true;
-    }
-    return false;
-  }, { polling: 'mutation', timeout: 60000 * kTimeScale }, text);
-}
-
-// Presses a key in the terminal.
-async function typeKey(page) {
-  await page.focus('.xterm-helper-textarea');
-  await page.keyboard.press('x');
+// Types a key into the terminal from within the page once a row reads `text`,
+// in the task that shows the row: the key comes while the program runs on,
+// however busy the machine (one pressed from here over the DevTools protocol
+// may come only after the program has ended).
+function typeKeyWhenShown(page, text) {
+  return page.evaluate((wanted) => {
+    const watch = window.term.onWriteParsed(() => {
+      const buffer = window.term.buffer.active;
+      for (let row = 0; row < buffer.length; row++) {
+        if (buffer.getLine(row).translateToString(true) === wanted) {
+          watch.dispose();
+          window.term.input('x');
+          return;
+        }
+      }
+    });
+  }, text);
 }
 
 // Downloads `file` through its link on the page into `dir`; its bytes.
@@ -306,9 +319,8 @@ async function wholeRun(context, name, files) {
 async function tessikKey(context) {
   const { page, options, downloads } = context;
   const test = 'web.tessik.KeyEndsTheListingEarly';
+  await typeKeyWhenShown(page, '7');
   await start(page, 'tessik');
-  await rowShown(page, '7');
-  await typeKey(page);
   const result = await ended(page);
   const shown = await screen(page);
   check(test, result.exitStatus === 0, 'status ' + result.exitStatus);
@@ -323,14 +335,14 @@ async function tessikKey(context) {
   check(test, !shown.text.includes('x'), 'the key was echoed');
 }
 
-// ravelo, a key pressed as soon as it runs: the run ends at the first trial
-// that passes (some tenths of a second later), as the native run with a key
-// typed ahead does.
+// ravelo, a key typed as it starts: the run ends at the first trial that
+// passes, as the native run with a key typed ahead does (a key pressed over
+// the DevTools protocol once the run is under way may come after that trial on
+// a busy machine).
 async function raveloKey(context) {
   const { page, options, downloads } = context;
   const test = 'web.ravelo.KeyEndsTheRunAfterAPassingTrial';
-  await start(page, 'ravelo');
-  await typeKey(page);
+  await start(page, 'ravelo', { keyTyped: true });
   const result = await ended(page);
   const shown = await screen(page);
   sameText(test, 'screen', shown.text, readNative(options.native, 'ravelo-key', 'screen'));
