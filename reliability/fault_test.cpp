@@ -359,6 +359,14 @@ INSTANTIATE_TEST_SUITE_P(Programs, TerminalWriteFails,
                                            FailingTerminal{kTessikFaulty, "terminal@1+=5"}),
                          [](const auto& info) { return std::string(info.param.program.name); });
 
+// A run with no pause in it can end before the stop: the program's build on
+// the faulty calls stops itself (SIGSTOP) at a known point, and the harness
+// continues it once the stop's signal waits for it.
+struct Hold {
+    const char* faults;    // CONSOLE_FAULTS, which raise SIGSTOP there
+    const char* wait_for;  // the text on the console just before
+};
+
 // A stop in the middle of a run: killed by that signal, the terminal back in
 // line mode, the file holding whole lines that begin the correct list.
 struct Stop {
@@ -369,6 +377,7 @@ struct Stop {
     const char* last_line;        // the end of a whole run, not reached
     const char* key;              // the key typed then, or nullptr
     int signal;                   // the signal sent then, or 0
+    const Hold* hold = nullptr;   // for ravelo, how its build on the faulty calls is held
 };
 
 void PrintTo(const Stop& stop, std::ostream* os) {
@@ -387,7 +396,14 @@ TEST_P(Interrupted, KilledBySignalWithModesAndWholeLines) {
     options.wait_for = stop.wait_for;
     if (stop.key != nullptr) options.keys_after = stop.key;
     options.signal_after = stop.signal;
-    const termtest::Result r = termtest::run(stop.program.path, options);
+    // The faulty calls are the POSIX back end's: under Wine the run is not held.
+    options.held = stop.hold != nullptr && !termtest::under_wine();
+    if (options.held) {
+        options.wait_for = stop.hold->wait_for;
+        options.env = {std::string("CONSOLE_FAULTS=") + stop.hold->faults};
+    }
+    const termtest::Result r =
+        termtest::run(options.held ? kRaveloFaulty.path : stop.program.path, options);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.term_signal(), stop.signal != 0 ? stop.signal : SIGINT) << r.screen();
     EXPECT_TRUE(r.line_mode());
@@ -413,6 +429,9 @@ TEST_P(Interrupted, KilledBySignalWithModesAndWholeLines) {
 const char kTessikWait[] = "97";
 const char kRaveloWait[] = "cislo 1208925819614629174706190 neni prvocislo";
 const char kRaveloPrime[] = "1208925819614629174706189";
+// Held, ravelo stops right after its first write to the file, the line of
+// 2^80 + 13, which it has just listed ("!!" marks a prime).
+const Hold kRaveloHold{"file@1>19", "!!cislo 1208925819614629174706189 je prvocislo"};
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, Interrupted,
@@ -420,9 +439,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Stop{"tessik_SIGTERM", kTessik, kTessikWait, "89", "\n499\n", nullptr,
                            SIGTERM},
                       Stop{"ravelo_CtrlC", kRavelo, kRaveloWait, kRaveloPrime,
-                           expected::kRaveloShortLastLine, "\x03", 0},
+                           expected::kRaveloShortLastLine, "\x03", 0, &kRaveloHold},
                       Stop{"ravelo_SIGTERM", kRavelo, kRaveloWait, kRaveloPrime,
-                           expected::kRaveloShortLastLine, nullptr, SIGTERM}),
+                           expected::kRaveloShortLastLine, nullptr, SIGTERM, &kRaveloHold}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without a controlling terminal (a session of its own, standard input from

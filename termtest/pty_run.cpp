@@ -11,13 +11,38 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 
 #include "termtest/emulator.h"
 #include "termtest/runs.h"
+#include "termtest/time_scale.h"
 
 namespace termtest::detail {
 namespace {
+
+// In the session leader, once the job has stopped: kills every process of
+// the job's group and reaps them all, then ends with 125. The leader outlives
+// them on purpose: its end takes the terminal away from the session, and a
+// member still alive then (the shell's child, not yet stopped by the SIGTTOU
+// sent to its group) would find its tcsetattr no longer checked and change
+// the modes. As the group's subreaper, the leader inherits the members the
+// killed shell leaves behind, so the wait covers them too.
+[[noreturn]] void end_stopped_job(pid_t job) {
+    const char message[] = "termtest: the background job stopped\n";
+    if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    kill(-job, SIGKILL);
+    int status = 0;
+    while (waitpid(-job, &status, 0) > 0 || errno == EINTR) {
+    }
+    _exit(125);
+}
 
 // In the child, the terminal's session leader: runs the program as a shell
 // with job control runs `program &`, in a process group of its own, and waits
@@ -39,14 +64,7 @@ namespace {
     while (waitpid(job, &status, WUNTRACED) < 0) {
         if (errno != EINTR) child_fail("waitpid");
     }
-    if (WIFSTOPPED(status)) {
-        const char message[] = "termtest: the background job stopped\n";
-        if (write(STDERR_FILENO, message, sizeof message - 1) < 0) {
-        }
-        kill(job, SIGKILL);
-        waitpid(job, &status, 0);
-        _exit(125);
-    }
+    if (WIFSTOPPED(status)) end_stopped_job(job);
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
 }
 
@@ -75,6 +93,41 @@ void write_all(int fd, const std::string& text) {
     }
 }
 
+// The longest wait for a held program to stop, or for the signal sent to it
+// to be pending.
+constexpr std::chrono::seconds kHoldWait{10};
+
+// The text of /proc/PID/NAME, or "" once the program is gone.
+std::string proc_text(pid_t pid, const char* name) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// True when the program is stopped: the state after the name in its stat.
+bool is_stopped(pid_t pid) {
+    const std::string stat = proc_text(pid, "stat");
+    const std::size_t name_end = stat.rfind(')');
+    return name_end != std::string::npos && stat.compare(name_end, 3, ") T") == 0;
+}
+
+// True when a signal waits for the program: its own or its process's pending
+// set (SigPnd, ShdPnd in its status) is not empty.
+bool has_pending_signal(pid_t pid) {
+    std::istringstream status(proc_text(pid, "status"));
+    for (std::string line; std::getline(status, line);) {
+        const bool pending = line.starts_with("SigPnd:") || line.starts_with("ShdPnd:");
+        if (pending && line.find_first_not_of("0\t ", 7) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Waits until `event` holds for the program, for kHoldWait (times the time
+// scale) at most.
+void wait_for_event(pid_t pid, bool (*event)(pid_t)) {
+    const auto deadline = std::chrono::steady_clock::now() + scaled(kHoldWait);
+    while (!event(pid) && std::chrono::steady_clock::now() < deadline) usleep(1000);
+}
+
 // Watches the output for the moment to send keys_after and signal_after.
 class Trigger {
   public:
@@ -87,12 +140,17 @@ class Trigger {
     bool check(const Emulator& emulator, const std::string& output, pid_t pid, int master) {
         if (!pending_ || output.empty() || !seen(emulator, output)) return false;
         pending_ = false;
+        if (options_.held) wait_for_event(pid, is_stopped);
         if (options_.signal_after != 0) kill(pid, options_.signal_after);
         // Wine's console takes its terminal out of line mode a moment after the
         // program's first look at the keyboard: a key sent at once could meet
         // the terminal's own echo, or be lost.
         if (under_wine() && !options_.keys_after.empty()) usleep(100000);
         write_all(master, options_.keys_after);
+        if (options_.held) {
+            wait_for_event(pid, has_pending_signal);  // a key's signal comes from a kernel worker
+            kill(pid, SIGCONT);
+        }
         return options_.hang_up;
     }
 

@@ -49,6 +49,10 @@ struct Options : ProgramOptions {
                                    // before signal_after and keys_after
     std::string keys_after;        // written once wait_for (or, if empty, any output) appeared
     int signal_after = 0;          // sent to the program then (0 = none), before keys_after
+    bool held = false;             // the program stops itself (SIGSTOP, through a test seam)
+                                   // right after it writes wait_for: signal_after and
+                                   // keys_after wait for that stop, and once they have left a
+                                   // signal pending for it the program is continued (SIGCONT)
     bool hang_up = false;          // the terminal closed then, after keys_after, as a closed
                                    // window does (the program gets SIGHUP); the result then
                                    // holds the screen up to that moment and no modes

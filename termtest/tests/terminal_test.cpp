@@ -82,6 +82,26 @@ TEST(Terminal, SignalAfterAndStatus) {
     EXPECT_EQ(shell("exit 3").exit_code(), 3);
 }
 
+// A held program stops itself after the awaited text; the signal, or the key's
+// SIGINT, waits for it and ends it once it is continued, before its next line.
+TEST(Terminal, HeldProgramGetsTheStopBeforeItGoesOn) {
+    termtest::Options options;
+    options.wait_for = "ready";
+    options.held = true;
+    const std::string script = "echo ready; kill -STOP $$; echo went-on";
+    options.signal_after = SIGTERM;
+    termtest::Result result = shell(script, options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.term_signal(), SIGTERM);
+    EXPECT_EQ(result.screen().find("went-on"), std::string::npos) << result.screen();
+    options.signal_after = 0;
+    options.keys_after = "\x03";  // Ctrl-C: the terminal sends SIGINT
+    result = shell(script, options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.term_signal(), SIGINT);
+    EXPECT_EQ(result.screen().find("went-on"), std::string::npos) << result.screen();
+}
+
 TEST(Terminal, TimeoutKills) {
     termtest::Options options;
     options.timeout_seconds = 1;
