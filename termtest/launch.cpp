@@ -68,15 +68,18 @@ std::string program_name(const std::string& inside) {
 }
 
 // The command that runs `program`: itself; for a program of this build tree
-// under Wine, wine and the .exe at the same place in the Windows tree; for one
-// of the suite's programs (NAME/NAME in this tree) with TERMTEST_PROGRAM_DIR
-// set, DIR/NAME, as a package or an install lays them out.
+// under Wine, wine and the .exe at the same place in the Windows tree, with
+// no address randomization (setarch -R: Wine without its preloader cannot keep
+// a randomized heap off the page it maps at 0x7ffe0000; see docs/windows.md);
+// for one of the suite's programs (NAME/NAME in this tree) with
+// TERMTEST_PROGRAM_DIR set, DIR/NAME, as a package or an install lays them out.
 std::vector<std::string> command(const std::string& program) {
     const std::string native = std::string(TERMTEST_BUILD_TREE) + "/";
     if (program.compare(0, native.size(), native) != 0) return {program};
     const std::string inside = program.substr(native.size());
     const std::string tree = windows_tree();
-    if (!tree.empty()) return {"/usr/bin/wine", tree + "/" + inside + ".exe"};
+    if (!tree.empty())
+        return {"/usr/bin/setarch", "-R", "/usr/bin/wine", tree + "/" + inside + ".exe"};
     const char* dir = std::getenv("TERMTEST_PROGRAM_DIR");
     const std::string name = program_name(inside);
     if (dir == nullptr || name.empty()) return {program};
