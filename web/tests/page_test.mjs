@@ -118,7 +118,11 @@ async function openPage(browser, address, problems, downloadDir) {
     if (response.status() >= 400) problems.push('request ' + response.status() + ': ' + response.url());
   });
   const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloadDir });
+  session.on('Browser.downloadProgress', (event) => {
+    if (event.state === 'completed') downloadsCompleted += 1;
+  });
+  await session.send('Browser.setDownloadBehavior',
+    { behavior: 'allow', downloadPath: downloadDir, eventsEnabled: true });
   await page.goto(address + '?clock=' + kStandingSecond, { waitUntil: 'load' });
   await page.waitForFunction(() => document.getElementById('status').dataset.state === 'ready');
   return page;
@@ -216,15 +220,21 @@ function typeKeyWhenShown(page, text) {
   }, text);
 }
 
+// The downloads Chromium has reported completed. It reserves a download's name
+// with an empty file before the bytes are there, so a file is read only after
+// its download is reported completed.
+let downloadsCompleted = 0;
+
 // Downloads `file` through its link on the page into `dir`; its bytes.
 async function download(page, file, dir) {
   const target = path.join(dir, file);
   fs.rmSync(target, { force: true });
   const links = await page.$$eval('#downloads a', (all) => all.map((a) => a.download));
   if (!links.includes(file)) throw new Error('no download of ' + file + ' offered (' + links + ')');
+  const before = downloadsCompleted;
   await page.click('#downloads a[download="' + file + '"]');
   for (let waited = 0; waited < 20000 * kTimeScale; waited += 50) {
-    if (fs.existsSync(target)) return fs.readFileSync(target);
+    if (downloadsCompleted > before && fs.existsSync(target)) return fs.readFileSync(target);
     await new Promise((done) => setTimeout(done, 50));
   }
   throw new Error(file + ' was not downloaded');
