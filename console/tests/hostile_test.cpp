@@ -247,7 +247,7 @@ TEST_P(ConsoleStartSettings, GivenBackExactly) {
 // Each of the three single-key mode must change for itself: the line modes'
 // VMIN and VTIME; VMIN alone, with line editing and echo already off; VTIME
 // alone, with line editing off and echo on. And the edges: a VTIME of 1 (the
-// least there is) with the line modes; a VMIN of 0, all else as in single-key
+// least above 0) with the line modes; a VMIN of 0, all else as in single-key
 // mode.
 std::vector<SettingsCase> settings_cases() {
     const StartSettings starts[] = {
