@@ -33,6 +33,8 @@ using termtest::read_file;
 // /dev, as a bare chroot is): the output file must not become descriptor 1, or
 // standard output's text would land in it. The output is undelivered, as with
 // the stand-in: the file whole, then the line on standard error and status 1.
+// With standard error closed too, the file must not become descriptor 2
+// either, or that line would land in it: the file whole, and status 1.
 // Two ways: the program on the console's faulty calls, whose open of the null
 // device fails with ENOENT (2), for any user; and the program itself in a
 // mount namespace of its own, with an empty tmpfs over /dev, in a user
@@ -47,16 +49,25 @@ enum class NoNull { failed_open, empty_dev };
 struct NoNullCase {
     Program program;
     NoNull way;
+    bool stderr_closed;  // standard error closed too
 };
 
-void PrintTo(const NoNullCase& c, std::ostream* os) {
-    *os << c.program.name << (c.way == NoNull::failed_open ? "_FailedOpen" : "_EmptyDev");
+std::string no_null_name(const NoNullCase& c) {
+    return std::string(c.program.name) +
+           (c.way == NoNull::failed_open ? "_FailedOpen" : "_EmptyDev") +
+           (c.stderr_closed ? "_StderrClosed" : "");
 }
 
-// "/usr/bin/unshare" with these arguments, then `program` and its arguments.
-const std::vector<std::string> kEmptyDev = {
-    "--map-root-user", "--mount", "/bin/sh", "-c",
-    "mount -t tmpfs -o size=4k tmpfs /dev || exit 125; exec \"$0\" >&-"};
+void PrintTo(const NoNullCase& c, std::ostream* os) {
+    *os << no_null_name(c);
+}
+
+// "/usr/bin/unshare" with these arguments, then the shell's command: `program`
+// with standard output closed, and then `closed` (a redirection or "").
+std::vector<std::string> empty_dev(const std::string& closed) {
+    return {"--map-root-user", "--mount", "/bin/sh", "-c",
+            "mount -t tmpfs -o size=4k tmpfs /dev || exit 125; exec \"$0\" >&- " + closed};
+}
 
 class NoNullDevice : public ::testing::TestWithParam<NoNullCase> {};
 
@@ -67,12 +78,13 @@ TEST_P(NoNullDevice, FileIsNotStandardOutput) {
     if (c.way == NoNull::failed_open) {
         termtest::Options options = faulty_run(dir, "null@1+=2", 60);
         options.stdout_closed = true;
+        options.stderr_closed = c.stderr_closed;
         r = termtest::run(c.program.path, options);
     } else {
         termtest::Options options;
         options.workdir = dir.path();
         options.timeout_seconds = 60;
-        std::vector<std::string> args = kEmptyDev;
+        std::vector<std::string> args = empty_dev(c.stderr_closed ? "2>&-" : "");
         args.push_back(c.program.path);
         r = termtest::run("/usr/bin/unshare", options, args);
         if (r.exit_code() == 125 || (r.exit_code() == 1 && !read_file(dir.file(c.program.file))))
@@ -81,26 +93,28 @@ TEST_P(NoNullDevice, FileIsNotStandardOutput) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 1) << r.screen();
     EXPECT_TRUE(same_text(read_file(dir.file(c.program.file)), c.program.correct_file()));
-    EXPECT_TRUE(console_text(r.output).ends_with("Chyba zapisu na standardni vystup\n"))
-        << r.screen();
+    const std::string report = "Chyba zapisu na standardni vystup\n";
+    if (c.stderr_closed) {
+        EXPECT_EQ(console_text(r.output).find(report), std::string::npos) << r.screen();
+    } else {
+        EXPECT_TRUE(console_text(r.output).ends_with(report)) << r.screen();
+    }
     EXPECT_TRUE(r.line_mode());
 }
 
 std::vector<NoNullCase> no_null_cases() {
     std::vector<NoNullCase> cases;
-    for (const NoNull way : {NoNull::failed_open, NoNull::empty_dev}) {
-        for (const Program& program : {kSkeldaFaulty, kTessikFaulty, kRaveloFaulty})
-            cases.push_back({program, way});
+    for (const bool stderr_closed : {false, true}) {
+        for (const NoNull way : {NoNull::failed_open, NoNull::empty_dev}) {
+            for (const Program& program : {kSkeldaFaulty, kTessikFaulty, kRaveloFaulty})
+                cases.push_back({program, way, stderr_closed});
+        }
     }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, NoNullDevice, ::testing::ValuesIn(no_null_cases()),
-                         [](const auto& info) {
-                             return std::string(info.param.program.name) +
-                                    (info.param.way == NoNull::failed_open ? "_FailedOpen"
-                                                                           : "_EmptyDev");
-                         });
+                         [](const auto& info) { return no_null_name(info.param); });
 
 // ---- A file size limit lowered mid-run ---------------------------------------
 

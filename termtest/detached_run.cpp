@@ -33,6 +33,7 @@ pid_t spawn_detached(const Launch& launch, const DetachedOptions& options, int o
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     if (options.stdout_closed) posix_spawn_file_actions_addclose(&files, STDOUT_FILENO);
+    if (options.stderr_closed) posix_spawn_file_actions_addclose(&files, STDERR_FILENO);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none, defaults;  // every signal at its default, none blocked, as reset_signals

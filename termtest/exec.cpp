@@ -67,6 +67,7 @@ void reset_signals() {
         close(fd);
     }
     if (options.stdout_closed) close(STDOUT_FILENO);
+    if (options.stderr_closed) close(STDERR_FILENO);
     if (options.file_size_limit != 0) {
         limit_file_size(options.file_size_limit, !options.file_size_signal_default);
     }

@@ -32,6 +32,7 @@ struct ProgramOptions {
                                    // terminal, or detached into `output`); a relative
                                    // name is taken from workdir
     bool stdout_closed = false;    // standard output closed before exec
+    bool stderr_closed = false;    // standard error closed before exec
     std::vector<std::string> env;  // extra "NAME=value" entries for the program
     int timeout_seconds = 300;     // killed (SIGKILL) after this long times the time
                                    // scale (time_scale.h); `timed_out` tells

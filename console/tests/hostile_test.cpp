@@ -246,12 +246,16 @@ TEST_P(ConsoleStartSettings, GivenBackExactly) {
 
 // Each of the three single-key mode must change for itself: the line modes'
 // VMIN and VTIME; VMIN alone, with line editing and echo already off; VTIME
-// alone, with line editing off and echo on.
+// alone, with line editing off and echo on. And the edges: a VTIME of 1 (the
+// least above 0) with the line modes; a VMIN of 0, all else as in single-key
+// mode.
 std::vector<SettingsCase> settings_cases() {
     const StartSettings starts[] = {
         {"MinAndTime", "min 4 time 2", true, true, 4, 2},
         {"MinOnly", "-icanon -echo min 4 time 0", false, false, 4, 0},
         {"TimeOnly", "-icanon min 1 time 3", false, true, 1, 3},
+        {"TimeOne", "time 1", true, true, 1, 1},
+        {"MinZero", "-icanon -echo min 0 time 0", false, false, 0, 0},
     };
     std::vector<SettingsCase> cases;
     for (const StartSettings& start : starts) {

@@ -1,19 +1,23 @@
 // Tests of the output files' primitives, on every platform: the lock that
 // refuses a second writer, the emptying that waits for the lock, the cut back
-// to whole lines, and the reason of a failed open.
+// to whole lines, the reason of a failed open and a new file's permissions.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/output_primitives.h"
 #ifdef _WIN32
 #include <process.h>
 #else
+#include <sys/stat.h>
+
 #include "console/tests/faulty_calls.h"
 #include "termtest/terminal.h"
 #endif
@@ -87,13 +91,43 @@ TEST_F(OutputFile, OpenEmptiesAnExistingFile) {
     std::fclose(f);
 }
 
+// The cut back keeps the bytes up to just after the last "\n" written, and none
+// when no "\n" came: no other byte ends a line, neither a control character
+// (a tab, a NUL, a CR) nor one above 0x7F. Each piece is a write of its own.
+struct CutBack {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::string kept;
+};
+
 TEST_F(OutputFile, CutBackKeepsTheWholeLines) {
-    std::FILE* f = nullptr;
-    ASSERT_EQ(console::open_exclusive(name_.c_str(), &f), console::OpenResult::opened);
-    std::fputs("1\n2\npart", f);
-    std::fflush(f);
-    EXPECT_TRUE(console::close_cut_back(f));
-    EXPECT_EQ(text(), "1\n2\n");
+    const CutBack cases[] = {
+        {"PartOfALine", {"1\n2\npart"}, "1\n2\n"},
+        {"Tab", {"1\n2\t3"}, "1\n"},
+        {"Nul",
+         {std::string("1\n2\0"
+                      "3",
+                      5)},
+         "1\n"},
+        {"CarriageReturn", {"1\n2\r"}, "1\n"},
+        {"HighByte",
+         {"1\n2\xE9"
+          "3"},
+         "1\n"},
+        {"NoLineEnd", {"12"}, ""},
+        {"NoLineEndInTheLastWrite", {"1\n", "2\t3"}, "1\n"},
+    };
+    for (const CutBack& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::FILE* f = nullptr;
+        ASSERT_EQ(console::open_exclusive(name_.c_str(), &f), console::OpenResult::opened);
+        for (const std::string& piece : c.pieces) {
+            std::fwrite(piece.data(), 1, piece.size(), f);
+            std::fflush(f);
+        }
+        EXPECT_TRUE(console::close_cut_back(f));
+        EXPECT_EQ(text(), c.kept);
+    }
 }
 
 TEST_F(OutputFile, FailedOpenHasAReasonOnOneLineOfAscii) {
@@ -126,6 +160,26 @@ TEST_F(OutputFile, ManyAtOnceEachCutBackOnItsOwn) {
 }
 
 #ifndef _WIN32
+// A new file gets the read and write permissions the umask leaves of all
+// (0666), as any file a program makes: another user may read it. 0, 022 and
+// 077 leave all, the owner's alone and the owner's.
+TEST_F(OutputFile, NewFileHasThePermissionsTheUmaskLeaves) {
+    for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(::testing::Message() << "umask " << std::oct << mask);
+        std::error_code ignored;
+        fs::remove(name_, ignored);
+        const mode_t before = umask(mask);
+        std::FILE* f = nullptr;
+        const console::OpenResult result = console::open_exclusive(name_.c_str(), &f);
+        umask(before);
+        ASSERT_EQ(result, console::OpenResult::opened);
+        std::fclose(f);
+        struct stat status {};
+        ASSERT_EQ(stat(name_.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
+    }
+}
+
 // An emptying that fails (EIO from the faulty calls): the open fails with its
 // reason, and the file is left as it was, after the lock and the stream were
 // had.

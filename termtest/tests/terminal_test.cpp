@@ -132,6 +132,14 @@ TEST(Terminal, ClosedStdout) {
     EXPECT_NE(result.screen().find("failed"), std::string::npos) << result.screen();
 }
 
+TEST(Terminal, ClosedStderr) {
+    termtest::Options options;
+    options.stderr_closed = true;
+    const termtest::Result result = shell("echo x >&2 || echo failed", options);
+    EXPECT_EQ(result.screen().find('x'), std::string::npos) << result.screen();
+    EXPECT_NE(result.screen().find("failed"), std::string::npos) << result.screen();
+}
+
 // /proc/self/stat of the awk started by the shell: its process group (field 5)
 // against the terminal's foreground group (field 8).
 constexpr char kWhichGroup[] =
