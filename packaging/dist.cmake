@@ -13,6 +13,15 @@ execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE} rev-parse --verify -q HEA
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "dist: ${SOURCE} is not a git checkout with a commit")
 endif()
+# A tree unpacked inside another checkout is found by git, but not in its commit.
+execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE} cat-file -e HEAD:./
+  OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE} rev-parse --show-toplevel
+    OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  message(FATAL_ERROR "dist: ${SOURCE} is not a git checkout of this project (it is inside the git "
+    "checkout ${top}, whose last commit does not hold it)")
+endif()
 execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE} status --porcelain --untracked-files=no
   OUTPUT_VARIABLE changed)
 if(changed)
