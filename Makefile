@@ -27,13 +27,13 @@ CROSS_TREES := arm64 armhf s390x armhf-test s390x-test
 	test-windows web serve-web test-web test-cross \
 	$(addprefix cross-,$(CROSS_TREES)) \
 	deps-build deps-test deps-package deps-package-check deps-fuzz deps-bench deps-windows deps-web \
-	deps-cross deps-rpm deps-all-tests
+	deps-cross deps-rpm deps-dist deps-all-tests format format-check
 # One rule at a time, in the order written: packages before anything is built.
 .NOTPARALLEL:
 all: build
 
 deps-build deps-test deps-package deps-package-check deps-fuzz deps-bench deps-windows deps-web \
-	deps-cross deps-rpm: deps-%:
+	deps-cross deps-rpm deps-dist: deps-%:
 	@$(DEPS) $*
 
 # Everything `make test` runs, checked at once.
@@ -83,7 +83,7 @@ package-rpm: deps-rpm build
 # The source tarball of the last commit, build/prime-suite-VERSION.tar.gz
 # (packaging/dist.cmake); `distcheck` builds, tests, installs and uninstalls
 # it as a packager would (packaging/tests/distcheck.cmake), as `make test` does.
-dist: deps-build
+dist: deps-dist
 	@cmake --preset release -DSUITE_DIST_DIR="$(CURDIR)/build" >/dev/null
 	@cmake --build --preset release --target dist
 
@@ -104,14 +104,24 @@ test: deps-all-tests build test-tree sanitize-tree windows web $(addprefix cross
 	exit $$status
 
 # The loop for changing code: the optimised tree's unit and end-to-end tests,
-# without the slow ones (label slow).
+# without the slow ones (label slow), the format check among them.
 check: test-tree
 	@ctest --preset check $(JOBS_FLAG)
 
+# Every C++ file formatted in place by .clang-format; format-check only names
+# those that are not (scripts/format).
+format: deps-test
+	@bash scripts/format
+
+format-check: deps-test
+	@bash scripts/format --check
+
 # The optimised tree with every test (build/test); the jobs of the builds and
-# test runs its tests make are JOBS too.
+# test runs its tests make are JOBS too. Its compile_commands.json is linked
+# from the top, where editors and clang-tidy look for it.
 test-tree: deps-test
 	@cmake --preset test -DSUITE_TEST_JOBS=$(or $(JOBS),4) >/dev/null
+	@ln -sfn build/test/compile_commands.json compile_commands.json
 	@cmake --build --preset test $(JOBS_FLAG)
 
 sanitize-tree: deps-test

@@ -1,8 +1,13 @@
 # The suite's programs, one a line: each has its folder of the same name, made
-# by suite_program. Everything else that goes over all the programs (the
-# install, the package, the manual pages, the page, the scripts and the tests
-# of the other build trees) takes them from here, or from programs.txt, which
-# this writes into the build tree for the scripts.
+# by suite_program. What the build makes over all the programs (the install,
+# the package, the manual pages, the page's build, the Makefile's run-NAME,
+# the scripts and the tests of the other build trees) takes them from here, or
+# from programs.txt, which this writes into the build tree for the scripts.
+# The tables of expected values name each program themselves, so that a program
+# left out of this list fails them: the command line's
+# (command_line/tests/command_line_test.cpp), the reliability tables'
+# (reliability/programs.h), the page's buttons (web/index.html) and its test
+# (web/tests/page_test.mjs), and rpmlint's exceptions (packaging/rpmlintrc).
 set(SUITE_PROGRAMS
   quenby
   lumbra
