@@ -184,10 +184,11 @@ int after_hang_up(bool drop) {
     const int errors = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (errors < 0 || dup2(errors, STDERR_FILENO) < 0) return 3;
     console::watch_keys();
-    std::printf("ready\n");
+    // Opened before "ready": once the terminal has hung up, it cannot be.
     struct pollfd request {
         open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC), POLLIN, 0
     };
+    std::printf("ready\n");
     // No key is typed: only the hang-up ends the wait.
     if (request.fd < 0 || poll(&request, 1, milliseconds(10000)) != 1 ||
         (request.revents & POLLHUP) == 0) {

@@ -316,10 +316,6 @@ TEST(ConsoleTwoCopies, EachUndoesOnlyWhatItChanged) {
     EXPECT_TRUE(result.line_mode()) << "the second copy put single-key mode back";
 }
 
-}  // namespace
-
-namespace {
-
 // ---- Restores whose calls fail -----------------------------------------------
 
 // The line on standard error when the modes cannot be put back.
