@@ -38,7 +38,9 @@ void write_direct(const char* text);
 
 // Switches the terminal to single-key mode (no line editing, no echo, signals
 // kept) for a program that polls the keyboard; on every way out (exit, a signal
-// that ends or stops the program) it undoes only what it changed itself. A
+// that ends or stops the program) it undoes only what it changed itself. When
+// that fails on a terminal that has not hung up, one line goes to standard
+// error and the exit status is 1, whatever the program returns. A
 // program outside the terminal's foreground (a background job) leaves the modes
 // alone and switches once it is brought to the foreground. Idempotent;
 // `key_waiting` calls it too.

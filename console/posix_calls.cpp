@@ -11,6 +11,14 @@ int open_null(int flags) {
     return open("/dev/null", flags);
 }
 
+pid_t foreground_group(int fd) {
+    return tcgetpgrp(fd);
+}
+
+int get_modes(int fd, struct termios* modes) {
+    return tcgetattr(fd, modes);
+}
+
 int set_modes(int fd, const struct termios* modes) {
     return tcsetattr(fd, TCSANOW, modes);
 }

@@ -1,6 +1,7 @@
 // The system calls of the POSIX back end that the tests make fail, or raise a
 // signal at: the open of the null device in place of a closed standard
-// descriptor, the changes of the terminal's modes, the writes to the terminal,
+// descriptor; the terminal's foreground process group and modes, read
+// (tcgetpgrp, tcgetattr) and changed (tcsetattr); the writes to the terminal;
 // and the writes, the emptying, the cut back and the closes of the output
 // files. They live alone in posix_calls.cpp, so that a test build can link its
 // own in their place (console/tests/faulty_calls.cpp) and make one of them
@@ -19,6 +20,12 @@ namespace console::posix {
 
 // open("/dev/null", flags).
 int open_null(int flags);
+
+// tcgetpgrp(fd). Async-signal-safe.
+pid_t foreground_group(int fd);
+
+// tcgetattr(fd, modes). Async-signal-safe.
+int get_modes(int fd, struct termios* modes);
 
 // tcsetattr(fd, TCSANOW, modes). Async-signal-safe.
 int set_modes(int fd, const struct termios* modes);

@@ -4,8 +4,8 @@
 // The console is the controlling terminal, opened once on first use. All its
 // state (the descriptor, what single-key mode changed) lives in this file. The
 // signal handlers touch only that state and call only async-signal-safe
-// functions (tcgetattr, tcsetattr, tcgetpgrp, getpgrp, sigaction, sigprocmask,
-// raise).
+// functions (tcgetattr, tcsetattr, tcgetpgrp, getpgrp, poll, open, close,
+// write, sigaction, sigprocmask, raise).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -40,6 +40,9 @@ bool plain_terminal = false;                  // TERM=dumb: no control sequences
 volatile sig_atomic_t key_mode_on = 0;
 // Set by the restore at exit: from then on nothing enters single-key mode again.
 volatile sig_atomic_t modes_final = 0;
+// Set when a restore failed on a terminal that is still there: the run then
+// ends with status 1.
+volatile sig_atomic_t restore_failed = 0;
 tcflag_t cleared_flags = 0;
 bool set_vmin = false;
 bool set_vtime = false;
@@ -114,7 +117,7 @@ int console_fd() {
 // changing modes would stop on SIGTTOU, or, with SIGTTOU blocked or ignored,
 // change them under the foreground job. Async-signal-safe.
 bool in_foreground(int fd) {
-    return fd >= 0 && tcgetpgrp(fd) == getpgrp();
+    return fd >= 0 && posix::foreground_group(fd) == getpgrp();
 }
 
 // Switches to single-key mode, and notes what that changed unless the mode was
@@ -125,7 +128,7 @@ void enter_key_modes() {
     const int fd = terminal;
     if (modes_final || !in_foreground(fd)) return;
     struct termios modes {};
-    if (tcgetattr(fd, &modes) != 0) return;
+    if (posix::get_modes(fd, &modes) != 0) return;
     const tcflag_t cleared = modes.c_lflag & key_flags;
     const cc_t vmin = modes.c_cc[VMIN];
     const cc_t vtime = modes.c_cc[VTIME];
@@ -145,20 +148,81 @@ void enter_key_modes() {
     key_mode_on = 1;
 }
 
-// Undoes what single-key mode changed, on top of the terminal's present modes,
-// when this process is in the foreground (else the modes are someone else's).
-// Async-signal-safe; outside a handler, call it with the signals held.
-void restore_modes() {
-    if (!key_mode_on) return;
-    key_mode_on = 0;
-    const int fd = terminal;
-    if (!in_foreground(fd)) return;
+// How one try of the restore ended.
+enum class Restore { done, not_ours, failed };
+
+// One try at undoing what single-key mode changed, on top of the terminal's
+// present modes, when this process is in the foreground (else the modes are
+// someone else's). A call that a signal interrupts is made again at once.
+// Async-signal-safe.
+Restore try_restore(int fd) {
+    pid_t group;
+    do {
+        group = posix::foreground_group(fd);
+    } while (group < 0 && errno == EINTR);
+    if (group < 0) return Restore::failed;
+    if (group != getpgrp()) return Restore::not_ours;
     struct termios modes {};
-    if (tcgetattr(fd, &modes) != 0) return;
+    int result;
+    do {
+        result = posix::get_modes(fd, &modes);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) return Restore::failed;
     modes.c_lflag |= cleared_flags;
     if (set_vmin) modes.c_cc[VMIN] = saved_vmin;
     if (set_vtime) modes.c_cc[VTIME] = saved_vtime;
-    posix::set_modes(fd, &modes);
+    do {
+        result = posix::set_modes(fd, &modes);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? Restore::done : Restore::failed;
+}
+
+// True when terminal `fd` is gone: it has hung up, or it is no longer the
+// process's controlling terminal. Outside the seam: these calls say for real
+// what the failed ones could not. Async-signal-safe.
+bool terminal_gone(int fd) {
+    struct pollfd request {};
+    request.fd = fd;
+    request.events = POLLIN;
+    int ready;
+    do {
+        ready = poll(&request, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    if (ready > 0 && (request.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+    const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) return errno == ENXIO || errno == EIO;
+    close(tty);
+    return false;
+}
+
+// Says on standard error that the terminal's modes could not be put back, once
+// a run. Async-signal-safe: one write(2) of a fixed line, no stdio.
+void report_restore_failure() {
+    if (restore_failed) return;
+    restore_failed = 1;
+    static const char line[] = "Chyba obnoveni rezimu terminalu\n";
+    ssize_t written;
+    do {
+        written = write(STDERR_FILENO, line, sizeof line - 1);
+    } while (written < 0 && errno == EINTR);
+}
+
+// Undoes what single-key mode changed; a try that fails is made once more.
+// When the terminal is still there and its modes still are not back, says so
+// (the run's status becomes 1) and keeps the note of what to undo, for the
+// next restore; a terminal that is gone, or is in someone else's hands, is
+// left as it is. Async-signal-safe; outside a handler, call it with the
+// signals held.
+void restore_modes() {
+    if (!key_mode_on) return;
+    const int fd = terminal;
+    Restore result = fd < 0 ? Restore::not_ours : try_restore(fd);
+    if (result == Restore::failed) result = try_restore(fd);
+    if (result == Restore::failed && !terminal_gone(fd)) {
+        report_restore_failure();
+        return;
+    }
+    key_mode_on = 0;
 }
 
 // A hung-up or failing console: no console from now on. What single-key mode
@@ -197,11 +261,16 @@ void send_control(const char* sequence) {
 }
 
 // The last restore: a signal still pending when the signals are let go again
-// (a SIGCONT, say) finds the modes final and leaves them as they are.
+// (a SIGCONT, say) finds the modes final and leaves them as they are. When a
+// restore of the run failed, the run ends here with status 1, its streams
+// flushed; the exit handlers registered before this one are not run.
 void restore_at_exit() {
     const SignalsHeld held;
     modes_final = 1;
     restore_modes();
+    if (!restore_failed) return;
+    std::fflush(nullptr);
+    _exit(1);
 }
 
 // The stack the ending signals' handler runs on, so that it can run when a

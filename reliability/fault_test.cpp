@@ -359,6 +359,55 @@ INSTANTIATE_TEST_SUITE_P(Programs, TerminalWriteFails,
                                            FailingTerminal{kTessikFaulty, "terminal@1+=5"}),
                          [](const auto& info) { return std::string(info.param.program.name); });
 
+// The restore of the terminal's modes at the end of a whole run, its read of
+// the modes (the 2nd, after the one that entered single-key mode) or its
+// change of them (the 2nd too) made to fail through the console's faulty
+// calls: EINTR (4) or EIO (5) once is tried again and leaves no trace; EIO
+// always leaves single-key mode, ends the console text with one line and the
+// run with status 1. The file is whole either way.
+struct RestoreFault {
+    Program program;
+    const char* name;
+    const char* faults;  // CONSOLE_FAULTS
+    bool lasts;          // the fault outlasts the try made again
+};
+
+void PrintTo(const RestoreFault& c, std::ostream* os) {
+    *os << c.program.name << " " << c.faults;
+}
+
+class RestoreAtTheEnd : public ::testing::TestWithParam<RestoreFault> {};
+
+TEST_P(RestoreAtTheEnd, TriedAgainOrReportedWithStatus1) {
+    const RestoreFault& c = GetParam();
+    termtest::ScratchDir dir;
+    const termtest::Result r = termtest::run(c.program.path, faulty_run(dir, c.faults, 60));
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), c.lasts ? 1 : 0) << r.screen();
+    EXPECT_EQ(r.line_mode(), !c.lasts);
+    const std::vector<std::string> lines = console_lines(r);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back() == "Chyba obnoveni rezimu terminalu", c.lasts) << r.screen();
+    EXPECT_TRUE(same_text(read_file(dir.file(c.program.file)), c.program.correct_file()));
+}
+
+std::vector<RestoreFault> restore_faults() {
+    std::vector<RestoreFault> cases;
+    for (const Program& program : {kTessikFaulty, kRaveloFaulty}) {
+        cases.push_back({program, "ReadEintrOnce", "getmodes@2=4", false});
+        cases.push_back({program, "ReadEioOnce", "getmodes@2=5", false});
+        cases.push_back({program, "ReadEioAlways", "getmodes@2+=5", true});
+        cases.push_back({program, "ChangeEioOnce", "modes@2=5", false});
+        cases.push_back({program, "ChangeEioAlways", "modes@2+=5", true});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, RestoreAtTheEnd, ::testing::ValuesIn(restore_faults()),
+                         [](const auto& info) {
+                             return std::string(info.param.program.name) + "_" + info.param.name;
+                         });
+
 // A run with no pause in it can end before the stop: the program's build on
 // the faulty calls stops itself (SIGSTOP) at a known point, and the harness
 // continues it once the stop's signal waits for it.

@@ -1,6 +1,7 @@
 // The console probe on POSIX: the shared modes of probe.cpp, and signals, stops,
-// background jobs and two copies on one terminal. The modes are the terminal's
-// line modes, read from /dev/tty.
+// background jobs, two copies on one terminal, and restores whose calls fail
+// (through the faulty calls, console/tests/faulty_calls.cpp, which the probe is
+// linked with). The modes are the terminal's line modes, read from /dev/tty.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include <ctime>
 
 #include "console/console.h"
+#include "console/tests/faulty_calls.h"
 #include "probe.h"
 #include "termtest/time_scale.h"
 
@@ -110,7 +112,9 @@ int ignored_interrupt() {
 // With SIGCONT inherited as ignored (`continue_ignored`) the console layer
 // leaves it so, and the program's next look for a key takes single-key mode
 // back after a SIGSTOP; the child then reports that SIGCONT is still ignored.
-int stop_and_continue(int stop_signal, bool continue_ignored) {
+// With `faults` (written as CONSOLE_FAULTS is) the child plants them just
+// before the stop, for the restore before it, and plants none once continued.
+int stop_and_continue(int stop_signal, bool continue_ignored, const char* faults = nullptr) {
     const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     int go[2];
     if (tty < 0 || pipe(go) != 0) return 3;
@@ -123,7 +127,9 @@ int stop_and_continue(int stop_signal, bool continue_ignored) {
         if (continue_ignored) signal(SIGCONT, SIG_IGN);
         console::watch_keys();
         print_modes("mode");
+        if (faults != nullptr) faulty_calls::plant(faults);
         raise(stop_signal);
+        if (faults != nullptr) faulty_calls::plant("");
         if (continue_ignored) {
             console::key_waiting();
             print_modes("continued");
@@ -153,6 +159,43 @@ int stop_and_continue(int stop_signal, bool continue_ignored) {
     waitpid(child, &status, 0);
     print_modes("end");
     return WIFEXITED(status) ? WEXITSTATUS(status) : 4;
+}
+
+// Single-key mode, then `faults` (written as CONSOLE_FAULTS is) planted for
+// the restore on the way out `way`: "exit" (exit(0)), "term" (SIGTERM) or
+// "drop" (the console dropped, as when a write to it fails, then exit(0)).
+int faulty_restore(const char* way, const char* faults) {
+    console::watch_keys();
+    print_modes("mode");
+    char planted[128];
+    const bool drop = std::strcmp(way, "drop") == 0;
+    std::snprintf(planted, sizeof planted, "%s%s", faults, drop ? " terminal@1+=5" : "");
+    faulty_calls::plant(planted);
+    if (drop) console::write_direct("dropped\n");
+    if (std::strcmp(way, "term") == 0) raise(SIGTERM);
+    std::exit(0);
+}
+
+// SIGHUP ignored, as under nohup, and standard error to "stderr.txt" in the
+// working folder; single-key mode, "ready", then, once the terminal has hung
+// up, exit(0), after a write to the console (which drops it) with `drop`.
+int after_hang_up(bool drop) {
+    signal(SIGHUP, SIG_IGN);
+    const int errors = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (errors < 0 || dup2(errors, STDERR_FILENO) < 0) return 3;
+    console::watch_keys();
+    // Opened before "ready": once the terminal has hung up, it cannot be.
+    struct pollfd request {
+        open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC), POLLIN, 0
+    };
+    std::printf("ready\n");
+    // No key is typed: only the hang-up ends the wait.
+    if (request.fd < 0 || poll(&request, 1, milliseconds(10000)) != 1 ||
+        (request.revents & POLLHUP) == 0) {
+        return 4;
+    }
+    if (drop) console::write_direct("dropped\n");
+    std::exit(0);
 }
 
 // The processor's integer division, even by zero (which the sanitizers would
@@ -364,6 +407,12 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "ttou-stop") == 0) return stop_and_continue(SIGTTOU, false);
     if (std::strcmp(mode, "ttin-stop") == 0) return stop_and_continue(SIGTTIN, false);
     if (std::strcmp(mode, "stop-cont-ignored") == 0) return stop_and_continue(SIGTSTP, true);
+    if (std::strcmp(mode, "faulty-restore") == 0 && argc > 3) {
+        if (std::strcmp(argv[2], "stop") == 0) return stop_and_continue(SIGTSTP, false, argv[3]);
+        return faulty_restore(argv[2], argv[3]);
+    }
+    if (std::strcmp(mode, "hang-up-exit") == 0) return after_hang_up(false);
+    if (std::strcmp(mode, "hang-up-drop") == 0) return after_hang_up(true);
     if (std::strcmp(mode, "hard-stop-cont-ignored") == 0) return stop_and_continue(SIGSTOP, true);
     if (std::strcmp(mode, "limit-lowered") == 0) return limit_lowered();
     if (std::strcmp(mode, "key-ends") == 0) return key_ends();

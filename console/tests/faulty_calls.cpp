@@ -10,7 +10,8 @@
 //   "~N"    the file size limit is lowered to N bytes just before the call, as
 //           `prlimit --fsize=N:N` on the running program does.
 // CALL is one of null (the open of the null device in place of a closed
-// standard descriptor), modes (tcsetattr), terminal (a write to the console),
+// standard descriptor), pgrp (tcgetpgrp), getmodes (tcgetattr), modes
+// (tcsetattr), terminal (a write to the console),
 // file (a write to an output file), empty (its emptying, ftruncate to 0), cut
 // (the cut back, ftruncate) and close (of an output file). For example
 // "modes@1>20 modes@2<18": SIGTSTP right after the first change of modes,
@@ -30,9 +31,9 @@
 
 namespace {
 
-enum Call { null, modes, terminal, file, empty, cut, close_call, calls };
-constexpr const char* call_names[calls] = {"null",  "modes", "terminal", "file",
-                                           "empty", "cut",   "close"};
+enum Call { null, pgrp, get_modes_call, modes, terminal, file, empty, cut, close_call, calls };
+constexpr const char* call_names[calls] = {"null", "pgrp",  "getmodes", "modes", "terminal",
+                                           "file", "empty", "cut",      "close"};
 
 struct Fault {
     Call call;
@@ -140,6 +141,23 @@ namespace console::posix {
 int open_null(int flags) {
     const long n = before(null);
     return after(null, n, fails(null, n) ? 0 : open("/dev/null", flags));
+}
+
+// The terminal's calls may run in a signal handler, which keeps errno for the
+// code it interrupted: counting a call leaves errno as it was.
+
+pid_t foreground_group(int fd) {
+    const int saved_errno = errno;
+    const long n = before(pgrp);
+    errno = saved_errno;
+    return after(pgrp, n, fails(pgrp, n) ? pid_t{0} : tcgetpgrp(fd));
+}
+
+int get_modes(int fd, struct termios* m) {
+    const int saved_errno = errno;
+    const long n = before(get_modes_call);
+    errno = saved_errno;
+    return after(get_modes_call, n, fails(get_modes_call, n) ? 0 : tcgetattr(fd, m));
 }
 
 int set_modes(int fd, const struct termios* m) {

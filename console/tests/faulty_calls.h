@@ -1,6 +1,6 @@
 // The back end's faulty calls (faulty_calls.cpp), linked in place of
 // console/posix_calls.cpp: a program plants its faults through CONSOLE_FAULTS,
-// a unit test also through plant.
+// a unit test or the console probe also through plant.
 #pragma once
 
 namespace faulty_calls {

@@ -2,12 +2,15 @@
 // terminal: Ctrl-C and every signal that ends or stops a program (a stack
 // overflow and an inherited ignore of SIGCONT among them), a file size limit
 // lowered mid-run, a terminal that starts with other timing settings, a job in
-// the background, and two copies on one terminal.
+// the background, two copies on one terminal, and restores whose calls fail or
+// find the terminal hung up.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -316,5 +319,102 @@ TEST(ConsoleTwoCopies, EachUndoesOnlyWhatItChanged) {
     EXPECT_EQ(result.rows[3], std::string("end: ") + line_modes);
     EXPECT_TRUE(result.line_mode()) << "the second copy put single-key mode back";
 }
+
+// ---- Restores whose calls fail -----------------------------------------------
+
+// The line on standard error when the modes cannot be put back.
+constexpr const char* kRestoreFailed = "Chyba obnoveni rezimu terminalu";
+
+// A call of the restore made to fail on one way out: "exit", "term"
+// (SIGTERM), "stop" (SIGTSTP) or "drop" (the console dropped after a failed
+// write). EINTR is tried again at once, any other error once more: a failure
+// that passes leaves no trace; one that lasts leaves single-key mode, says so
+// in one line and ends the run with status 1 (by SIGTERM: still that signal).
+struct RestoreFault {
+    std::string way;
+    std::string call;    // faulty_calls' name: pgrp (tcgetpgrp), getmodes, modes (tcsetattr)
+    std::string fault;   // "@1=4": EINTR once, "@1=5": EIO once, "@1+=5": EIO always
+    bool lasts = false;  // the fault outlasts the try made again
+};
+
+void PrintTo(const RestoreFault& c, std::ostream* os) {
+    *os << c.way << " " << c.call << c.fault;
+}
+
+std::vector<RestoreFault> restore_faults() {
+    std::vector<RestoreFault> cases;
+    for (const char* way : {"exit", "term", "stop", "drop"}) {
+        for (const char* call : {"pgrp", "getmodes", "modes"}) {
+            cases.push_back({way, call, "@1=4"});
+            cases.push_back({way, call, "@1=5"});
+            cases.push_back({way, call, "@1+=5", true});
+        }
+    }
+    return cases;
+}
+
+std::string restore_fault_name(const ::testing::TestParamInfo<RestoreFault>& info) {
+    const RestoreFault& c = info.param;
+    const char* fault = c.lasts ? "EioAlways" : c.fault == "@1=4" ? "EintrOnce" : "EioOnce";
+    return c.way + "_" + c.call + "_" + fault;
+}
+
+class ConsoleRestoreFault : public ::testing::TestWithParam<RestoreFault> {};
+
+TEST_P(ConsoleRestoreFault, TriedAgainOrReportedWithStatus1) {
+    if (termtest::under_wine()) GTEST_SKIP() << "the faulty calls are the POSIX back end's";
+    const RestoreFault& c = GetParam();
+    const termtest::Result result = probe({"faulty-restore", c.way, c.call + c.fault});
+    ASSERT_GE(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0], std::string("mode: ") + key_modes) << result.screen();
+    const std::string text = termtest::console_text(result.output);
+    const std::size_t report = text.find(std::string(kRestoreFailed) + "\n");
+    if (c.lasts) {
+        EXPECT_NE(report, std::string::npos) << result.screen();
+        EXPECT_EQ(text.find(kRestoreFailed, report + 1), std::string::npos) << "one line only";
+    } else {
+        EXPECT_EQ(report, std::string::npos) << result.screen();
+    }
+    if (c.way == "term") {
+        EXPECT_EQ(result.term_signal(), SIGTERM) << result.screen();
+    } else {
+        EXPECT_EQ(result.exit_code(), c.lasts ? 1 : 0) << result.screen();
+    }
+    if (c.way == "stop") {
+        // The probe reports the modes while it is stopped; the last restore works.
+        const std::string stopped = std::string("stopped: ") + (c.lasts ? key_modes : line_modes);
+        EXPECT_NE(std::find(result.rows.begin(), result.rows.end(), stopped), result.rows.end())
+            << result.screen();
+        EXPECT_TRUE(result.line_mode());
+    } else {
+        EXPECT_EQ(result.line_mode(), !c.lasts) << result.screen();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCall, ConsoleRestoreFault, ::testing::ValuesIn(restore_faults()),
+                         restore_fault_name);
+
+// A terminal that has hung up is gone, not a failed restore: with SIGHUP
+// ignored the run ends as it would have, status 0, and says nothing on
+// standard error (a file here), whether the restore at exit finds the
+// terminal hung up or the console was dropped before.
+class ConsoleRestoreAfterHangUp : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ConsoleRestoreAfterHangUp, SilentWithStatus0) {
+    if (termtest::under_wine()) GTEST_SKIP() << "Wine's console does not hang up";
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.wait_for = "ready";
+    options.hang_up = true;
+    const termtest::Result result = probe({GetParam()}, options);
+    EXPECT_EQ(result.exit_code(), 0) << result.screen();
+    EXPECT_EQ(termtest::read_file(dir.file("stderr.txt")), std::optional<std::string>(""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ConsoleRestoreAfterHangUp,
+                         ::testing::Values("hang-up-exit", "hang-up-drop"), [](const auto& info) {
+                             return std::string(info.index == 0 ? "AtExit" : "Dropped");
+                         });
 
 }  // namespace
