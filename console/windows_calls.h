@@ -5,8 +5,9 @@
 // build can link its own in their place (console/tests/faulty_calls_windows.cpp)
 // and make one of them fail at a chosen call. Each is the call it names,
 // nothing more. The back end's other calls fail for real in the tests (an open,
-// a lock), or nothing follows from their failure (each says so where it is
-// made); an output file's writes and its close are the C library's.
+// a lock) or leave nothing to handle when they fail (a look at the keyboard, a
+// clear of the window); an output file's writes and its close are the C
+// library's, out of the back end's reach.
 #pragma once
 
 #include <windows.h>
