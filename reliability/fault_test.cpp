@@ -421,7 +421,7 @@ TEST_P(Interrupted, KilledBySignalWithModesAndWholeLines) {
     options.wait_for = stop.wait_for;
     if (stop.key != nullptr) options.keys_after = stop.key;
     options.signal_after = stop.signal;
-    // The faulty calls are the POSIX back end's: under Wine the run is not held.
+    // Only the POSIX faulty calls raise signals: under Wine the run is not held.
     options.held = stop.hold != nullptr && !termtest::under_wine();
     if (options.held) {
         options.wait_for = stop.hold->wait_for;
