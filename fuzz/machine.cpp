@@ -116,8 +116,8 @@ void machine::run(reader& in, int index) {
 // Spends the price from the budget; false when it is over a limit.
 bool machine::affordable(const price& p, const call& c) {
     if (p.digits > bounds_.max_digits) return false;
-    const long longest = std::max({c.n(), c.k(), long{p.digits}});
-    const long most = std::max(bounds_.op_floor, bounds_.op_scale * longest * longest);
+    const std::int64_t longest = std::max({c.n(), c.k(), std::int64_t{p.digits}});
+    const std::int64_t most = std::max(bounds_.op_floor, bounds_.op_scale * longest * longest);
     if (p.steps > most || spent_ + p.steps > bounds_.budget) return false;
     spent_ += p.steps;
     return true;
@@ -158,7 +158,7 @@ void machine::compare(const step& st, const outcome& got, const outcome& want, c
             return;
         case outcome::kind::result:
             if (got.result != want.result) {
-                fail(st, "result %ld, expected %ld", got.result, want.result);
+                fail(st, "result %" PRId64 ", expected %" PRId64, got.result, want.result);
             }
             return;
         case outcome::kind::text:

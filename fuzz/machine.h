@@ -12,9 +12,9 @@
 // The bounds of one run. An operation over them is skipped.
 struct limits {
     std::int32_t max_digits;  // no register grows beyond this many digits
-    long budget;              // the estimated digit steps of a whole input
-    long op_floor;            // the digit steps any one operation may take,
-    long op_scale;            // or this many per square of its longest number's digit count
+    std::int64_t budget;      // the estimated digit steps of a whole input
+    std::int64_t op_floor;    // the digit steps any one operation may take,
+    std::int64_t op_scale;    // or this many per square of its longest number's digit count
 };
 
 constexpr int kRegisters = 4;
@@ -38,7 +38,7 @@ class machine {
     // description at the first difference.
     void run(reader& in, int index);
 
-    long spent() const { return spent_; }
+    std::int64_t spent() const { return spent_; }
 
   private:
     bool affordable(const price& p, const call& c);
@@ -52,5 +52,5 @@ class machine {
     std::vector<int> got_;
     limits bounds_;
     bool trace_;
-    long spent_ = 0;
+    std::int64_t spent_ = 0;
 };

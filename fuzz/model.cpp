@@ -145,7 +145,7 @@ namespace {
 // Subtractions and passes of the shifted-divisor division of magnitudes
 // (`b` nonzero, both canonical).
 void division_work(mpz_class a, const mpz_class& b, int radix, std::int32_t la, std::int32_t lb,
-                   long& subtractions, long& passes) {
+                   std::int64_t& subtractions, std::int64_t& passes) {
     subtractions = 0;
     passes = 0;
     std::int32_t m = lb;
@@ -162,18 +162,19 @@ void division_work(mpz_class a, const mpz_class& b, int radix, std::int32_t la, 
 
 }  // namespace
 
-long division_cost(const model& a, const model& b) {
+std::int64_t division_cost(const model& a, const model& b) {
     if (a.radix != b.radix || b.mag == 0) return a.count + b.count + 1;
-    long subtractions = 0;
-    long passes = 0;
+    std::int64_t subtractions = 0;
+    std::int64_t passes = 0;
     division_work(a.mag, b.mag, a.radix, a.count, b.count, subtractions, passes);
-    const long n = a.count + 2;
+    const std::int64_t n = a.count + 2;
     return subtractions * 6 * n + passes * 2 * n * n;
 }
 
-long convert_cost(const model& m, std::int16_t sys, std::int32_t& produced) {
+std::int64_t convert_cost(const model& m, std::int16_t sys, std::int32_t& produced) {
     const int to = radix_of(sys);
     produced = canonical(m.mag, to);
-    const long weight = canonical(mpz_class(m.radix), to) + 2;
-    return (m.count + 1L) * (produced + 2L) * weight * 4 + long{produced} * produced;
+    const std::int64_t weight = canonical(mpz_class(m.radix), to) + 2;
+    return (m.count + std::int64_t{1}) * (produced + 2) * weight * 4 +
+           std::int64_t{produced} * produced;
 }

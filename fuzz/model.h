@@ -52,7 +52,7 @@ std::int16_t model_vetsi(const model& a, const model& b);
 // --- cost estimates, in digit steps ------------------------------------------
 
 // The cost of deleno() or modulo() of `a` by `b` (both canonical when of one radix).
-long division_cost(const model& a, const model& b);
+std::int64_t division_cost(const model& a, const model& b);
 
 // The cost of convert(sys), and the digit count it produces.
-long convert_cost(const model& m, std::int16_t sys, std::int32_t& produced);
+std::int64_t convert_cost(const model& m, std::int16_t sys, std::int32_t& produced);

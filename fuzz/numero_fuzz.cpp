@@ -13,6 +13,7 @@
 // Built three ways: as a libFuzzer target, with NUMERO_FUZZ_REPLAY as a
 // program that replays files of inputs, and with NUMERO_EMPTY_EQUALS_ZERO for
 // the build where a number without digits compares like the digit 0.
+#include <cinttypes>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader in(data, size);
     machine vm(decode_radix(in), kLimits, trace);
     for (int index = 0; index < kMaxOps && in.more(); ++index) vm.run(in, index);
-    if (trace) std::fprintf(stderr, "(%ld digit steps of %ld)\n", vm.spent(), kLimits.budget);
+    if (trace)
+        std::fprintf(stderr, "(%" PRId64 " digit steps of %" PRId64 ")\n", vm.spent(),
+                     kLimits.budget);
     return 0;
 }
 

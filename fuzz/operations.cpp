@@ -23,7 +23,7 @@ outcome address(const numero* p) {
     return o;
 }
 
-outcome result(long r) {
+outcome result(std::int64_t r) {
     outcome o;
     o.what = outcome::kind::result;
     o.result = r;
@@ -46,7 +46,7 @@ outcome text(byte* t) {
 
 // --- costs ---------------------------------------------------------------------
 
-long squared(long a) {
+std::int64_t squared(std::int64_t a) {
     return a * a;
 }
 
@@ -79,7 +79,7 @@ price adding(const call& c) {
 }
 price converting(const call& c) {
     std::int32_t produced = 0;
-    const long steps = convert_cost(c.a.m, static_cast<std::int16_t>(c.v), produced);
+    const std::int64_t steps = convert_cost(c.a.m, static_cast<std::int16_t>(c.v), produced);
     return {steps, produced};
 }
 price writing(const call& c) {
@@ -89,8 +89,8 @@ price writing(const call& c) {
 price multiplying(const call& c) {
     model product = c.a.m;
     model_krat(product, *c.operand);
-    const long n = c.n();
-    const long k = c.k();
+    const std::int64_t n = c.n();
+    const std::int64_t k = c.k();
     return {n * (2 * k + n) + squared(n + k), product.count};
 }
 // The division on the operands as clean() leaves them.

@@ -41,14 +41,14 @@ struct call {
     const model* operand = nullptr;  // b.m or t, for an operation with an operand
     numero& x() const { return *a.n; }
     numero& y() const { return *b.n; }
-    long n() const { return a.m.count + 1; }
-    long k() const { return operand ? operand->count + 1 : 1; }
+    std::int64_t n() const { return a.m.count + 1; }
+    std::int64_t k() const { return operand ? operand->count + 1 : 1; }
 };
 
 // The work an operation is estimated to take, in digit steps, and the digit
 // count it gives the receiver where that can grow past the register limit.
 struct price {
-    long steps = 0;
+    std::int64_t steps = 0;
     std::int32_t digits = 0;
 };
 
@@ -57,7 +57,7 @@ struct outcome {
     enum class kind : std::uint8_t { nothing, address, result, text };
     kind what = kind::nothing;
     const numero* address = nullptr;
-    long result = 0;
+    std::int64_t result = 0;
     std::string text;
 };
 
@@ -70,6 +70,8 @@ struct operation {
     outcome (*model)(call&);  // the model's: changes the receiver's model, or returns the result
 };
 
+// An input's operation is its code byte modulo kOperations, so a new row
+// changes what most inputs of the committed corpus decode to: see README.md.
 constexpr int kOperations = 48;
 
 // The operation of `code`, 0 <= code < kOperations.
