@@ -45,6 +45,7 @@ outcome text(byte* t) {
 }
 
 // --- costs ---------------------------------------------------------------------
+// In digit steps, from n (the receiver's digit count + 1) and k (the operand's).
 
 std::int64_t squared(std::int64_t a) {
     return a * a;
