@@ -57,7 +57,7 @@ TEST(Ferm, ExactUpToModulus65536) {
     }
 }
 
-#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32) && !defined(NDEBUG)
 // From m = 2^31 on the doubling of a run would wrap to 0 and never end: the
 // assertion stops the call at once. The child is killed by SIGALRM after 10 s
 // (scaled) should the call run on, which is no stop by the assertion.
