@@ -1,6 +1,7 @@
 // ravelo end to end in an emulated 80 x 25 terminal: whole runs with the clock
 // standing still (every trial of a run draws the same base, see
-// console/tests/pinned_generator.h), and the start of the program as shipped.
+// console/tests/pinned_generator.h), the start of the program as shipped, and
+// the trial division alone over a longer range.
 // The file faults, the signals and the run without a terminal are in
 // reliability/fault_test.cpp.
 #include <gmpxx.h>
@@ -175,7 +176,7 @@ std::string division_narration(const mpz_class& p, const std::vector<std::uint32
 // candidates it is the smallest factor of, and no other: one dot per division
 // made, the dividing one included.
 TEST(RaveloDivisionRun, EachSmallPrimeDividesAtItsPlace) {
-    if (termtest::under_wine()) GTEST_SKIP() << "the same code as natively; its text ends CRLF";
+    if (termtest::under_wine()) GTEST_SKIP() << "the same trial division as the native build's";
     const std::vector<std::uint32_t> small = expected::first_primes(20);
     const mpz_class min = mpz_class(1) << 80;
     std::string narration = "pocitam prvocisla od " + min.get_str() + " do " +
