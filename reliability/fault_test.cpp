@@ -1,7 +1,7 @@
 // Faults around whole programs, in a real terminal: an output file that cannot
-// be written, flushed or closed, standard output closed or full, a terminal
-// that fails, Ctrl-C and SIGTERM in the middle of a run, and no controlling
-// terminal at all.
+// be written, flushed or closed, standard output closed, full or past a file
+// size limit, a terminal that fails, Ctrl-C and SIGTERM in the middle of a
+// run, and no controlling terminal at all.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -323,6 +323,31 @@ TEST_P(StandardOutputFault, FullDevice) {
 INSTANTIATE_TEST_SUITE_P(Programs, StandardOutputFault,
                          ::testing::Values(kQuenby, kLumbra, kMordan, kSkelda, kTessik, kRavelo),
                          program_name);
+
+// Standard output into a file that may not grow past its first byte, with
+// SIGXFSZ at its default (`ulimit -f` in a shell, `quenby > out.txt`): the
+// write past the limit fails, and the run ends with standard error's line and
+// status 1, not by SIGXFSZ. For the programs without an output file of their
+// own (those with one are in reliability/hostile_test.cpp).
+class StandardOutputFileSizeLimit : public ::testing::TestWithParam<Program> {};
+
+TEST_P(StandardOutputFileSizeLimit, FailedWriteNotSignal) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.stdout_file = dir.file("stdout.txt");
+    options.file_size_limit = 1;
+    options.file_size_signal_default = true;
+    const termtest::Result r = termtest::run(GetParam().path, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 1) << "signal " << r.term_signal() << "\n" << r.screen();
+    EXPECT_TRUE(console_text(r.output).ends_with("Chyba zapisu na standardni vystup\n"))
+        << r.screen();
+    EXPECT_TRUE(r.line_mode());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, StandardOutputFileSizeLimit,
+                         ::testing::Values(kQuenby, kLumbra, kMordan), program_name);
 
 // With standard output closed, descriptor 1 would be free for the output file
 // opened first, and the stdio stream of standard output would then write into
