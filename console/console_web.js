@@ -15,7 +15,7 @@ mergeInto(LibraryManager.library, {
     "Module['stdout'] = webConsole.put; Module['stderr'] = webConsole.put; " +
     "Module['showConsole'] = webConsole.show;",
   $webConsole: {
-    kBatchMs: 4,
+    kBatchMs: 8,
     kBatchBytes: 1 << 14,
     bytes: null,  // made on the first byte (a value here would be written out whole)
     count: 0,
