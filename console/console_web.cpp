@@ -18,6 +18,9 @@
 
 // The page's side, in console_web.js.
 extern "C" {
+// Links the page's side in, which takes standard output and standard error
+// from the start, for a program that prints by stdio alone too.
+void web_console_start();
 // Shows `length` bytes of `text` on the terminal, after what was written before.
 void web_console_write(const char* text, std::size_t length);
 // 1 when a key was pressed in the terminal during the run, else 0.
@@ -38,6 +41,7 @@ void to_terminal(const char* text) {
 void start() {
     // Standard output is the page's terminal: unbuffered, as on a terminal.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    web_console_start();
 }
 
 void clear_screen() {

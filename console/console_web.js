@@ -41,6 +41,9 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  web_console_start__deps: ['$webConsole'],
+  web_console_start: function() {},
+
   web_console_write__deps: ['$webConsole'],
   web_console_write: function(text, length) {
     for (var i = 0; i < length; i++) webConsole.put(HEAPU8[text + i]);
