@@ -54,11 +54,12 @@ function compile(name) {
 // Each run has a worker of its own (runner.js), made ahead while the page is
 // idle so that a run does not wait for one to start.
 let spareWorker = null;
-function makeWorker() {
-  spareWorker = new Worker('runner.js', { type: 'module' });
+function readyWorker() {
+  if (!spareWorker) spareWorker = new Worker('runner.js', { type: 'module' });
 }
 function takeWorker() {
-  const worker = spareWorker || new Worker('runner.js', { type: 'module' });
+  readyWorker();
+  const worker = spareWorker;
   spareWorker = null;
   return worker;
 }
@@ -129,7 +130,7 @@ async function run(name) {
     throw error;
   } finally {
     worker?.terminate();
-    makeWorker();
+    readyWorker();
     running = false;
     for (const button of buttons) button.disabled = false;
   }
@@ -137,7 +138,7 @@ async function run(name) {
 
 if (window.crossOriginIsolated) {
   keyFlag = new Int32Array(new SharedArrayBuffer(4));
-  makeWorker();
+  readyWorker();
   for (const button of buttons) button.addEventListener('click', () => run(button.dataset.program));
   status.textContent = 'ready';
   status.dataset.state = 'ready';
