@@ -37,7 +37,8 @@ set(options)
 if(NOT CHECK)
   set(options --nocheck --without check)
 endif()
-run("rpmbuild -ta ${options}"
+list(JOIN options " " shown)
+run("rpmbuild -ta ${shown}"
   env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u CMAKE_BUILD_PARALLEL_LEVEL -u CXXFLAGS -u LDFLAGS
   rpmbuild -ta --nodeps ${options} --define "_topdir ${WORK}/top" --define "_tmppath ${WORK}/tmp"
   --define "_smp_build_ncpus 4" ${tarball})
