@@ -1,7 +1,8 @@
 # cmake -DCHECK=NAME -DRPM=FILE -DDEB=FILE -DSOURCE=DIR -DWORK=DIR -P rpm.cmake:
 # one check of the RPM against the Debian package of the same tree.
 #   files:   the same files with the same modes and owners (rpm -qplv, dpkg-deb -c),
-#            but the licence: the RPM's LICENSE, the .deb's copyright and changelog.gz
+#            but the licence: the RPM's LICENSE (its one %license), the .deb's
+#            copyright and changelog.gz
 #   fields:  the same name, version, summary, description, maintainer and
 #            architecture; the licence and the address of packaging/copyright
 #   bytes:   every file rpm2cpio | cpio unpacks is the .deb's, byte for byte;
@@ -71,6 +72,8 @@ function(check_files)
       message(FATAL_ERROR "the ${kind} package's own files: ${${kind}_own}, not ${${kind}_only}")
     endif()
   endforeach()
+  run(licences rpm -qpL ${RPM})
+  expect_equal("the licence files (%license)" "${licences}" "${rpm_only}\n")
 endfunction()
 
 function(check_fields)
