@@ -21,15 +21,8 @@
 
 #include <cstdint>
 
+#include "numero/types.h"
 #include "numero/vertex.h"
-
-namespace magnitude {
-struct span;
-}
-
-typedef std::uint8_t byte;
-typedef std::int32_t buble;
-typedef std::uint32_t duble;
 
 class numero {
   public:
@@ -116,8 +109,7 @@ class numero {
     std::int16_t operator<=(std::int32_t a);
 
   private:
-    friend struct numero_probe;     // tests read the digits through it
-    friend struct magnitude::span;  // a division pass holds the digits' addresses
+    friend struct numero_probe;  // tests read the digits through it
 
     // Calls `op` with a copy of the number as its operand: the operation with
     // itself as its operand.
