@@ -64,7 +64,8 @@ class numero {
     // Rewrites the number in radix `sys` (256 outside 2 ... 256), same value and sign.
     void convert(std::int16_t sys);
     // A new zero-terminated decimal text, owned by the caller, who releases it
-    // with heap_free (numero/heap.h).
+    // with heap_free (numero/heap.h) or hands it to a numero_text
+    // (numero/numero_text.h), which does.
     byte* out();
 
     // 1, 0 or -1 as the number is greater than, equal to or less than `i`;
