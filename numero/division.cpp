@@ -20,6 +20,28 @@ std::int32_t numero::divisor_digits() {
     return zero ? 0 : count;
 }
 
+std::int32_t numero::divide_pass(numero* i, numero& j, numero* d, numero& mm) {
+    j.copy(i);
+    j.setsign(1);
+    if (d) mm.insert(1);
+    const std::int32_t n = i->mist();
+    const std::int32_t m = mist() - n;
+    // j = |i| * radix^(m - 1) and mm = radix^(m - 1); both unshifted for m <= 1.
+    for (std::int32_t k = 1; k < m; ++k) {
+        j.addl(0);
+        if (d) mm.addl(0);
+    }
+    const magnitude::pass_result p = magnitude::subtract_while_positive(cisla, j.cisla, SystemSize);
+    if (d) magnitude::add_units(d->cisla, m > 1 ? m - 1 : 0, p.count, SystemSize);  // count * mm
+    if (!p.below) return 0;  // j is zero: divisor_digits() keeps such a divisor out
+    // |j| - |x| with the sign of -j, as minus() leaves it; then undone.
+    sign = -1;
+    clean();
+    plus(&j);
+    if (d) d->minus(&mm);
+    return m;
+}
+
 void numero::divide(numero* i, bool keep_quotient) {
     if (i == this) return on_copy(keep_quotient ? &numero::deleno : &numero::modulo);
     if (SystemSize != i->SystemSize) return;  // radices are never mixed
@@ -30,28 +52,7 @@ void numero::divide(numero* i, bool keep_quotient) {
     const std::int8_t savesgn = static_cast<std::int8_t>(keep_quotient ? sign * i->sign : sign);
     sign = 1;
     std::int32_t m = i->divisor_digits();  // a zero divisor: no pass
-    while (m > 0) {
-        j.copy(i);
-        j.setsign(1);
-        if (keep_quotient) mm.insert(1);
-        const std::int32_t n = i->mist();
-        m = mist() - n;
-        // j = |i| * radix^(m - 1) and mm = radix^(m - 1); both unshifted for m <= 1.
-        for (std::int32_t k = 1; k < m; ++k) {
-            j.addl(0);
-            if (keep_quotient) mm.addl(0);
-        }
-        const magnitude::pass_result p =
-            magnitude::subtract_while_positive(cisla, j.cisla, SystemSize);
-        // d += count * mm, mm = radix^(m - 1) (1 for m <= 1).
-        if (keep_quotient) magnitude::add_units(d.cisla, m > 1 ? m - 1 : 0, p.count, SystemSize);
-        if (!p.below) break;  // j is zero: divisor_digits() keeps such a divisor out
-        // |j| - |x| with the sign of -j, as minus() leaves it; then undone.
-        sign = -1;
-        clean();
-        plus(&j);
-        if (keep_quotient) d.minus(&mm);
-    }
+    while (m > 0) m = divide_pass(i, j, keep_quotient ? &d : nullptr, mm);
     if (keep_quotient) copy(&d);
     setsign(savesgn);  // a zero divisor leaves the quotient zero with this sign
 }

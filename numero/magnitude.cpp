@@ -29,24 +29,24 @@ void trim(vertex& x) {
 }
 
 void add_units(vertex& x, std::int32_t at, duble n, buble sys) {
+    if (n == 0) return;
     const auto radix = static_cast<duble>(sys);
     x.start();
     vertex::order* cx = x.cursor();
-    std::int32_t k = 0;
-    for (byte* d = next_digit(cx); d && n != 0; d = next_digit(cx), ++k) {
-        if (k < at) continue;
+    byte* d = next_digit(cx);  // digit k
+    for (std::int32_t k = 0; k < at; ++k) {
+        if (d) {
+            d = next_digit(cx);
+        } else {
+            x.addl(new_digit(0));  // x has ended below `at`
+        }
+    }
+    for (; d && n != 0; d = next_digit(cx)) {
         const duble a = *d + n % radix;  // below 2 * radix
         n = n / radix + (a >= radix ? 1 : 0);
         *d = static_cast<byte>(a >= radix ? a - radix : a);
     }
-    for (; n != 0; ++k) {  // x has ended
-        if (k < at) {
-            x.addl(new_digit(0));
-            continue;
-        }
-        x.addl(new_digit(static_cast<byte>(n % radix)));
-        n /= radix;
-    }
+    for (; n != 0; n /= radix) x.addl(new_digit(static_cast<byte>(n % radix)));  // x has ended
 }
 
 }  // namespace magnitude

@@ -120,6 +120,11 @@ class numero {
     std::int32_t divisor_digits();
     // deleno() with `keep_quotient`, modulo() without: the one division.
     void divide(numero* i, bool keep_quotient);
+    // One pass of divide(): the receiver's magnitude less j = |i| shifted up
+    // by m - 1 digits as often as it fits, and the quotient d, when there is
+    // one, plus as many times mm = radix^(m - 1); m, the receiver's digit
+    // count less the divisor's.
+    std::int32_t divide_pass(numero* i, numero& j, numero* d, numero& mm);
 
     std::int8_t sign;
     std::int16_t SystemSize;
