@@ -28,20 +28,27 @@ void trim(vertex& x) {
     }
 }
 
+namespace {
+
+// x's digit `at`, cx set just past it: x grows the zeros below `at` that it
+// lacks, and null stands for a digit `at` it lacks too.
+byte* walk_to(vertex& x, vertex::order*& cx, std::int32_t at) {
+    x.start();
+    cx = x.cursor();
+    byte* d = next_digit(cx);
+    std::int32_t k = 0;
+    for (; d && k < at; ++k) d = next_digit(cx);
+    for (; k < at; ++k) x.addl(new_digit(0));
+    return d;
+}
+
+}  // namespace
+
 void add_units(vertex& x, std::int32_t at, duble n, buble sys) {
     if (n == 0) return;
     const auto radix = static_cast<duble>(sys);
-    x.start();
-    vertex::order* cx = x.cursor();
-    byte* d = next_digit(cx);  // digit k
-    for (std::int32_t k = 0; k < at; ++k) {
-        if (d) {
-            d = next_digit(cx);
-        } else {
-            x.addl(new_digit(0));  // x has ended below `at`
-        }
-    }
-    for (; d && n != 0; d = next_digit(cx)) {
+    vertex::order* cx = nullptr;
+    for (byte* d = walk_to(x, cx, at); d && n != 0; d = next_digit(cx)) {
         const duble a = *d + n % radix;  // below 2 * radix
         n = n / radix + (a >= radix ? 1 : 0);
         *d = static_cast<byte>(a >= radix ? a - radix : a);
@@ -49,11 +56,7 @@ void add_units(vertex& x, std::int32_t at, duble n, buble sys) {
     for (; n != 0; n /= radix) x.addl(new_digit(static_cast<byte>(n % radix)));  // x has ended
 }
 
-}  // namespace magnitude
-
 namespace {
-
-using magnitude::pass_result;
 
 // The most elements a pass's buffer holds in place.
 constexpr std::int32_t kHeld = 64;
@@ -108,7 +111,7 @@ struct span {
         x.start();
         vertex::order* cx = x.cursor();
         byte** slot = at.data();
-        while (byte* d = magnitude::next_digit(cx)) {
+        while (byte* d = next_digit(cx)) {
             if (n == at.size()) slot = at.reserve(n + 1, n);
             slot[n++] = d;
         }
@@ -121,10 +124,10 @@ struct span {
 };
 
 // The negation after a final borrow, on the digits of a span.
-void negate(span& s, buble sys) {
+void negate_span(span& s, buble sys) {
     byte* const* at = s.at.data();
     std::int32_t k = 0;
-    magnitude::negate_walk([at, &s, &k]() -> byte* { return k < s.n ? at[k++] : nullptr; }, sys);
+    negate_walk([at, &s, &k]() -> byte* { return k < s.n ? at[k++] : nullptr; }, sys);
 }
 
 // The columns of a shifted divisor j that a subtraction has to visit: runs
@@ -149,7 +152,7 @@ struct divisor {
         j.start();
         vertex::order* cj = j.cursor();
         byte* v = jv.data();
-        while (byte* d = magnitude::next_digit(cj)) {
+        while (byte* d = next_digit(cj)) {
             if (nj == jv.size()) v = jv.reserve(nj + 1, nj);
             v[nj++] = *d;
         }
@@ -188,7 +191,7 @@ struct divisor_view {
 // j's digits there are 0; the borrow out (0 or 1).
 template <class Radix>
 inline buble carry_borrow(byte* const* r, std::int32_t k, std::int32_t next, Radix sys, buble b) {
-    for (; b != 0 && k < next; ++k) *r[k] = magnitude::subtract_column(*r[k], 0, sys, b);
+    for (; b != 0 && k < next; ++k) *r[k] = subtract_column(*r[k], 0, sys, b);
     return b;
 }
 
@@ -200,7 +203,7 @@ template <class Radix>
 inline buble subtract_run(byte* const* r, const byte* j, std::int32_t from, std::int32_t to,
                           std::int32_t next, Radix sys, buble b) {
     std::int32_t k = from;
-    do *r[k] = magnitude::subtract_column(*r[k], j[k], sys, b);  // a run is never empty
+    do *r[k] = subtract_column(*r[k], j[k], sys, b);  // a run is never empty
     while (++k < to);
     return carry_borrow(r, k, next, sys, b);
 }
@@ -228,14 +231,14 @@ struct held_run {
 template <bool one_column, class Radix>
 inline buble subtract_run(held_run& c, byte* const* r, const byte* j, std::int32_t next, Radix sys,
                           buble b) {
-    c.v = magnitude::subtract_column(c.v, c.j, sys, b);
+    c.v = subtract_column(c.v, c.j, sys, b);
     *c.low = static_cast<byte>(c.v);
     std::int32_t k = c.from + 1;
     if constexpr (!one_column) {
-        for (; k < c.to; ++k) *r[k] = magnitude::subtract_column(*r[k], j[k], sys, b);
+        for (; k < c.to; ++k) *r[k] = subtract_column(*r[k], j[k], sys, b);
     }
     if (!c.above) return carry_borrow(r, k, next, sys, b);
-    c.w = magnitude::subtract_column(c.w, 0, sys, b);
+    c.w = subtract_column(c.w, 0, sys, b);
     *c.above = static_cast<byte>(c.w);
     return carry_borrow(r, k + 1, next, sys, b);
 }
@@ -323,8 +326,8 @@ struct pass {
 // x -= j on every column, x growing digits to j's length; whether it went
 // below zero, x then negated.
 bool subtract_whole(vertex& x, vertex& j, buble sys) {
-    if (magnitude::combine<magnitude::subtract_column<buble>>(x, j, sys) == 0) return false;
-    magnitude::negate(x, sys);
+    if (combine<subtract_column<buble>>(x, j, sys) == 0) return false;
+    negate(x, sys);
     return true;
 }
 
@@ -341,10 +344,10 @@ pass_result subtract_pass(pass& p, Radix sys) {
             ++count;
         } else {
             count += steps_in_shape<shape>(p.r.at.data(), p.r.n, p.j, p.r.top(), sys, below);
-            if (below) negate(p.r, sys);
+            if (below) negate_span(p.r, sys);
         }
         if (below) return {count, true};
-        magnitude::trim(p.x);  // the top digit became 0
+        trim(p.x);  // the top digit became 0
     }
 }
 
@@ -361,7 +364,7 @@ pass_result subtract_by_shape(pass& p, Radix sys) {
 
 }  // namespace
 
-magnitude::pass_result magnitude::subtract_while_positive(vertex& x, vertex& j, buble sys) {
+pass_result subtract_while_positive(vertex& x, vertex& j, buble sys) {
     pass p(x, j);
     p.j.take(j);
     if (p.j.count == 0) return {0, false};  // j is zero: it would never end
@@ -373,3 +376,5 @@ magnitude::pass_result magnitude::subtract_while_positive(vertex& x, vertex& j, 
                            std::uint64_t{p.whole} * static_cast<std::uint32_t>(p.j.nj));
     return result;
 }
+
+}  // namespace magnitude
