@@ -100,21 +100,27 @@ class room {
     std::int32_t size_ = kHeld;
 };
 
-// The digits of a number by their addresses, least significant first.
+// The digits of a number by their addresses, least significant first. The
+// walks that fill it count in locals: a digit's store may alias any member.
 struct span {
     room<byte*> at;
     std::int32_t n = 0;  // the digit count
 
     // Takes the addresses of x's digits.
     void take(vertex& x) {
-        n = 0;
         x.start();
         vertex::order* cx = x.cursor();
         byte** slot = at.data();
+        std::int32_t k = 0;
+        std::int32_t size = at.size();
         while (byte* d = next_digit(cx)) {
-            if (n == at.size()) slot = at.reserve(n + 1, n);
-            slot[n++] = d;
+            if (k == size) {
+                slot = at.reserve(k + 1, k);
+                size = at.size();
+            }
+            slot[k++] = d;
         }
+        n = k;
     }
     // The most significant digit's address, for n > 0.
     byte* top() {
@@ -126,8 +132,9 @@ struct span {
 // The negation after a final borrow, on the digits of a span.
 void negate_span(span& s, buble sys) {
     byte* const* at = s.at.data();
+    const std::int32_t n = s.n;
     std::int32_t k = 0;
-    negate_walk([at, &s, &k]() -> byte* { return k < s.n ? at[k++] : nullptr; }, sys);
+    negate_walk([at, n, &k]() -> byte* { return k < n ? at[k++] : nullptr; }, sys);
 }
 
 // The columns of a shifted divisor j that a subtraction has to visit: runs
@@ -152,25 +159,35 @@ struct divisor {
         j.start();
         vertex::order* cj = j.cursor();
         byte* v = jv.data();
+        std::int32_t k = 0;
+        std::int32_t size = jv.size();
         while (byte* d = next_digit(cj)) {
-            if (nj == jv.size()) v = jv.reserve(nj + 1, nj);
-            v[nj++] = *d;
+            if (k == size) {
+                v = jv.reserve(k + 1, k);
+                size = jv.size();
+            }
+            v[k++] = *d;
         }
+        nj = k;
         find_runs(v, from.reserve(nj, 0), to.reserve(nj, 0));
     }
 
   private:
     void find_runs(const byte* j, std::int32_t* f, std::int32_t* t) {
+        std::int32_t c = 0;
         for (std::int32_t k = 0; k < nj; ++k) {
             if (j[k] == 0) continue;
-            if (count > 0 && k - t[count - 1] < kGap) {
-                t[count - 1] = k + 1;
+            if (c > 0 && k - t[c - 1] < kGap) {
+                t[c - 1] = k + 1;
             } else {
-                f[count] = k;
-                t[count++] = k + 1;
+                f[c] = k;
+                t[c++] = k + 1;
             }
         }
-        for (std::int32_t i = 0; i < count; ++i) columns += t[i] - f[i];
+        std::int32_t all = 0;
+        for (std::int32_t i = 0; i < c; ++i) all += t[i] - f[i];
+        count = c;
+        columns = all;
     }
 };
 
