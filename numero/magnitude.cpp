@@ -83,6 +83,25 @@ class room {
         return at_;
     }
 
+    // Holds what `of` gives for each digit address of x, lowest first; their
+    // count. It counts in locals: a digit's store may alias any member.
+    template <class Of>
+    std::int32_t fill(vertex& x, Of of) {
+        x.start();
+        vertex::order* cx = x.cursor();
+        T* slot = at_;
+        std::int32_t k = 0;
+        std::int32_t size = size_;
+        while (byte* d = next_digit(cx)) {
+            if (k == size) {
+                slot = reserve(k + 1, k);
+                size = size_;
+            }
+            slot[k++] = of(d);
+        }
+        return k;
+    }
+
   private:
     void grow(std::int32_t n, std::int32_t keep) {
         std::size_t size = static_cast<std::size_t>(size_);
@@ -100,27 +119,14 @@ class room {
     std::int32_t size_ = kHeld;
 };
 
-// The digits of a number by their addresses, least significant first. The
-// walks that fill it count in locals: a digit's store may alias any member.
+// The digits of a number by their addresses, least significant first.
 struct span {
     room<byte*> at;
     std::int32_t n = 0;  // the digit count
 
     // Takes the addresses of x's digits.
     void take(vertex& x) {
-        x.start();
-        vertex::order* cx = x.cursor();
-        byte** slot = at.data();
-        std::int32_t k = 0;
-        std::int32_t size = at.size();
-        while (byte* d = next_digit(cx)) {
-            if (k == size) {
-                slot = at.reserve(k + 1, k);
-                size = at.size();
-            }
-            slot[k++] = d;
-        }
-        n = k;
+        n = at.fill(x, [](byte* d) { return d; });
     }
     // The most significant digit's address, for n > 0.
     byte* top() {
@@ -156,20 +162,8 @@ struct divisor {
 
     // Takes the digits of j and finds their runs (none when every digit is 0).
     void take(vertex& j) {
-        j.start();
-        vertex::order* cj = j.cursor();
-        byte* v = jv.data();
-        std::int32_t k = 0;
-        std::int32_t size = jv.size();
-        while (byte* d = next_digit(cj)) {
-            if (k == size) {
-                v = jv.reserve(k + 1, k);
-                size = jv.size();
-            }
-            v[k++] = *d;
-        }
-        nj = k;
-        find_runs(v, from.reserve(nj, 0), to.reserve(nj, 0));
+        nj = jv.fill(j, [](const byte* d) { return *d; });
+        find_runs(jv.data(), from.reserve(nj, 0), to.reserve(nj, 0));
     }
 
   private:

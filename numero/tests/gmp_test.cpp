@@ -192,50 +192,56 @@ std::int64_t subtractions(mpz_class a, const mpz_class& b, int radix) {
     }
 }
 
+// deleno() and modulo() of a by b against GMP, sign of a zero included, and
+// a = q * b + r computed by the library itself.
+void check_division(const shape& a, const shape& b) {
+    const int radix = a.radix;
+    const mpz_class va = value_of(a);
+    const mpz_class vb = value_of(b);
+    SCOPED_TRACE(::testing::Message() << a << " and " << b);
+
+    numero y(static_cast<std::int16_t>(radix));
+    make(y, b);
+    numero q(static_cast<std::int16_t>(radix));
+    make(q, a);
+    q.deleno(&y);
+    numero r(static_cast<std::int16_t>(radix));
+    make(r, a);
+    r.modulo(&y);
+    ASSERT_EQ(shape_of(y), b);
+    if (vb == 0) {
+        ASSERT_EQ(shape_of(q), signed_as(0, a.sign * b.sign, radix));
+        ASSERT_EQ(shape_of(r), a);
+        return;
+    }
+    // GMP's tdiv truncates toward zero, like the library.
+    const mpz_class vq = va / vb;
+    const mpz_class vr = va % vb;
+    ASSERT_EQ(shape_of(q), signed_as(vq, a.sign * b.sign, radix)) << "deleno";
+    ASSERT_EQ(shape_of(r), signed_as(vr, a.sign, radix)) << "modulo";
+
+    numero t(static_cast<std::int16_t>(radix));
+    t.copy(&q);
+    t.krat(&y);
+    t.plus(&r);
+    ASSERT_EQ(value_of(shape_of(t)), va);
+    ASSERT_LT(abs(value_of(shape_of(r))), abs(vb));
+}
+
 TEST(Gmp, DelenoModuloAndTheIdentity) {
     random_shapes random(announced_seed());
     for (int radix : radices) {
         for (int pair = 0; pair < 400; ++pair) {
-            // Dividends up to 80 digits (longer than a division pass holds), divisors
-            // up to one digit longer than the dividend, and at most
-            // 5000 subtractions, so that the repeated subtraction stays cheap.
+            // Dividends up to 80 digits (longer than a division pass holds in
+            // place), divisors up to one digit longer than the dividend, and at
+            // most 5000 subtractions, so that the repeated subtraction stays cheap.
             shape a;
             shape b;
             do {
                 a = random.next(radix, 80);
                 b = random.next(radix, static_cast<int>(a.digits.size()) + 1);
             } while (subtractions(abs(value_of(a)), abs(value_of(b)), radix) > 5000);
-            const mpz_class va = value_of(a);
-            const mpz_class vb = value_of(b);
-            SCOPED_TRACE(::testing::Message() << a << " and " << b);
-
-            numero y(static_cast<std::int16_t>(radix));
-            make(y, b);
-            numero q(static_cast<std::int16_t>(radix));
-            make(q, a);
-            q.deleno(&y);
-            numero r(static_cast<std::int16_t>(radix));
-            make(r, a);
-            r.modulo(&y);
-            ASSERT_EQ(shape_of(y), b);
-            if (vb == 0) {
-                ASSERT_EQ(shape_of(q), signed_as(0, a.sign * b.sign, radix));
-                ASSERT_EQ(shape_of(r), a);
-                continue;
-            }
-            // GMP's tdiv truncates toward zero, like the library.
-            const mpz_class vq = va / vb;
-            const mpz_class vr = va % vb;
-            ASSERT_EQ(shape_of(q), signed_as(vq, a.sign * b.sign, radix)) << "deleno";
-            ASSERT_EQ(shape_of(r), signed_as(vr, a.sign, radix)) << "modulo";
-
-            // a = q * b + r, computed by the library itself.
-            numero t(static_cast<std::int16_t>(radix));
-            t.copy(&q);
-            t.krat(&y);
-            t.plus(&r);
-            ASSERT_EQ(value_of(shape_of(t)), va);
-            ASSERT_LT(abs(value_of(shape_of(r))), abs(vb));
+            ASSERT_NO_FATAL_FAILURE(check_division(a, b));
         }
     }
 }
@@ -271,21 +277,7 @@ TEST(Gmp, DelenoModuloAtEveryLengthTo300Digits) {
             } while (subtractions(abs(value_of(a)), abs(value_of(b)), radix) *
                          static_cast<std::int64_t>(b.digits.size()) >
                      20000);
-            const mpz_class va = value_of(a);
-            const mpz_class vb = value_of(b);
-            SCOPED_TRACE(::testing::Message() << a << " and " << b);
-            numero y(static_cast<std::int16_t>(radix));
-            make(y, b);
-            numero q(static_cast<std::int16_t>(radix));
-            make(q, a);
-            q.deleno(&y);
-            numero r(static_cast<std::int16_t>(radix));
-            make(r, a);
-            r.modulo(&y);
-            ASSERT_EQ(shape_of(y), b);
-            if (vb == 0) continue;  // the zero divisor's rows are DelenoModuloAndTheIdentity's
-            ASSERT_EQ(shape_of(q), signed_as(va / vb, a.sign * b.sign, radix)) << "deleno";
-            ASSERT_EQ(shape_of(r), signed_as(va % vb, a.sign, radix)) << "modulo";
+            ASSERT_NO_FATAL_FAILURE(check_division(a, b));
         }
     }
 }
