@@ -20,7 +20,8 @@ std::int32_t numero::divisor_digits() {
     return zero ? 0 : count;
 }
 
-std::int32_t numero::divide_pass(numero* i, numero& j, numero* d, numero& mm) {
+// Inline: divide() is its one caller, and tessik's passes are short.
+inline std::int32_t numero::divide_pass(numero* i, numero& j, numero* d, numero& mm) {
     j.copy(i);
     j.setsign(1);
     if (d) mm.insert(1);
