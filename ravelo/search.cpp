@@ -46,9 +46,11 @@ int search_range(std::int32_t candidates) {
     console::randomize();
     console::clear_screen();
     console::watch_keys();
-    const numero_text from(min.out());
-    const numero_text to(max.out());
-    std::printf("pocitam prvocisla od %s do %s \n", from.c_str(), to.c_str());
+    {
+        const numero_text from(min.out());
+        const numero_text to(max.out());
+        std::printf("pocitam prvocisla od %s do %s \n", from.c_str(), to.c_str());
+    }  // both texts released before the search
     p = &min;
     while (p < &max) {
         std::int16_t test = 1;
