@@ -226,4 +226,30 @@ TEST(Division, ReleasesItsTemporaries) {
               -6);
 }
 
+// A division allocates and releases as repeated minus() and plus() would,
+// each of them ending with clean(): every digit is a block and a list node.
+// By hand, radix 10, 150 by 100 (no shift): j is copied (6 allocations);
+// 150 - 100 = 50 is trimmed to two digits (2 releases); 50 - 100 grows a digit
+// (2 allocations), goes below zero and is trimmed (2 releases); adding j back
+// grows and trims again (2 and 2); j goes (6 releases). deleno() adds mm = 1
+// (2), the quotient's digit (2), the receiver trimmed by copying it (2
+// releases), and d and mm going (4 releases).
+TEST(Division, AllocatesAsRepeatedMinusAndPlusWould) {
+    numero b(10);
+    b.insert(100);
+    numero a(10);
+    a.insert(150);
+    failing_heap::reset();
+    a.modulo(&b);
+    EXPECT_EQ(shape_of(a), (shape{1, 10, {0, 5}}));
+    EXPECT_EQ(failing_heap::allocations(), 10u);
+    EXPECT_EQ(failing_heap::releases(), 12u);
+    a.insert(150);
+    failing_heap::reset();
+    a.deleno(&b);
+    EXPECT_EQ(shape_of(a), (shape{1, 10, {1}}));
+    EXPECT_EQ(failing_heap::allocations(), 14u);
+    EXPECT_EQ(failing_heap::releases(), 18u);
+}
+
 }  // namespace
