@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "numero/heap.h"
+#include "numero/numero_text.h"
 
 namespace {
 
@@ -39,9 +39,8 @@ outcome written(std::string t) {
 
 // The text of out(), released.
 outcome text(byte* t) {
-    outcome o = written(reinterpret_cast<const char*>(t));
-    heap_free(t);
-    return o;
+    const numero_text owned(t);
+    return written(owned.c_str());
 }
 
 // --- costs ---------------------------------------------------------------------

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "console/console.h"
-#include "numero/heap.h"
 #include "numero/numero.h"
+#include "numero/numero_text.h"
 #include "ravelo/miller.h"
 
 namespace {
@@ -18,9 +18,8 @@ constexpr std::int8_t male[20] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29,
 
 // Prints `format` with a fresh decimal text of `n` to `to`, then releases the text.
 void print_number(std::FILE* to, const char* format, numero* n) {
-    byte* text = n->out();
-    std::fprintf(to, format, reinterpret_cast<char*>(text));
-    heap_free(text);
+    const numero_text text(n->out());
+    std::fprintf(to, format, text.c_str());
 }
 
 // Writes one line for the prime `p` to the output file, flushed at once so that
@@ -81,12 +80,11 @@ int search_range(std::int32_t candidates) {
     console::randomize();
     console::clear_screen();
     console::watch_keys();
-    byte* from = min.out();
-    byte* to = max.out();
-    std::printf("pocitam prvocisla od %s do %s \n", reinterpret_cast<char*>(from),
-                reinterpret_cast<char*>(to));
-    heap_free(from);
-    heap_free(to);
+    {
+        const numero_text from(min.out());
+        const numero_text to(max.out());
+        std::printf("pocitam prvocisla od %s do %s \n", from.c_str(), to.c_str());
+    }  // both texts released before the search
     p = &min;
     while (p < &max) {
         std::int16_t test = divide_by_small_primes(&p, &pp);
