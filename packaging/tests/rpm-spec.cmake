@@ -11,21 +11,7 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/tmp)
 string(REGEX REPLACE "^prime-suite-" "" version "${NAME}")
 
-# run(what cmd...): the command's output in `said`; any failure ends the check.
-function(run what)
-  message(STATUS "${what}")
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
-  file(APPEND ${WORK}/log "== ${what}\n${said}")
-  if(NOT status EQUAL 0)
-    string(LENGTH "${said}" length)
-    if(length GREATER 6000)
-      math(EXPR from "${length} - 6000")
-      string(SUBSTRING "${said}" ${from} -1 said)
-    endif()
-    message(FATAL_ERROR "${what} failed (${status}):\n${said}")
-  endif()
-  set(said "${said}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run-step.cmake)
 
 set(tarball ${WORK}/${NAME}.tar.gz)
 run("the tarball" ${CMAKE_COMMAND} -DSOURCE=${SOURCE} -DNAME=${NAME} -DOUTPUT=${tarball}
