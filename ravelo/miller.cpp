@@ -62,6 +62,11 @@ std::int32_t draw_base(numero* p) {
 std::int16_t rmtest(numero* p) {
     numero m, mm, b, a, z, zz, j;
     std::int16_t test = 0;
+    // 2^b divides p - 1, so b stays below p's bit length: an m that is not
+    // halved stops on an assertion. Counted in machine integers, as a
+    // comparison of b with an integer would allocate.
+    [[maybe_unused]] const std::int32_t p_bits = 8 * p->mist();
+    [[maybe_unused]] std::int32_t halvings = 0;
     m = p;
     m - 1;
     b = 0;
@@ -72,7 +77,8 @@ std::int16_t rmtest(numero* p) {
         std::fputs(".", stdout);
         m / 2;
         ++b;
-        assert(b < 8 * p->mist());  // 2^b divides p - 1: below its bit length
+        ++halvings;
+        assert(halvings < p_bits);
         mm = &m;
         mm % 2;
     }
