@@ -14,8 +14,8 @@
 #include <random>
 #include <vector>
 
-#include "numero/heap.h"
 #include "numero/numero.h"
+#include "numero/numero_text.h"
 
 namespace {
 
@@ -208,9 +208,8 @@ void BM_out(benchmark::State& state) {
     numero p;
     set_candidate(&p);
     for (auto _ : state) {
-        byte* text = p.out();
-        benchmark::DoNotOptimize(text);
-        heap_free(text);
+        const numero_text text(p.out());
+        benchmark::DoNotOptimize(text.get());
     }
 }
 BENCHMARK(BM_out)->Name("out/80bit")->Unit(benchmark::kMicrosecond);

@@ -243,8 +243,8 @@ changes shape (its top digit trimmed, or below zero), and keeps the digits at
 each run's column and at the column above it in registers: every subtraction
 still stores them into their blocks, but loads nothing that the one before it
 stored, and a run's borrow is taken by the column above without a branch. The
-quotient counts its units in a machine word, carried into its blocks when the
-loop stops. What is left per subtraction is the two columns, their two stores,
+quotient counts its units in a machine word, added to its blocks in one sum
+when the pass ends. What is left per subtraction is the two columns, their two stores,
 the test of the top digit and the loop; the radix 256 is known to the compiler
 there, so that a difference wraps in a byte. The subtraction count is fixed by
 the method (one full subtraction per unit of the quotient). tessik's time

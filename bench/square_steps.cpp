@@ -4,8 +4,8 @@
 // The exit status is 0 when t ends at the right value, so nothing is left out.
 #include <cstring>
 
-#include "numero/heap.h"
 #include "numero/numero.h"
+#include "numero/numero_text.h"
 
 int main() {
     numero p;
@@ -20,9 +20,7 @@ int main() {
         t.krat(&tt);
         t.modulo(&p);
     }
-    byte* text = t.out();
+    const numero_text text(t.out());
     // 5000^(2^16) mod (2^80 + 13), by Python's pow.
-    const bool right = std::strcmp(reinterpret_cast<char*>(text), "215969714754030584338903") == 0;
-    heap_free(text);
-    return right ? 0 : 1;
+    return std::strcmp(text.c_str(), "215969714754030584338903") == 0 ? 0 : 1;
 }

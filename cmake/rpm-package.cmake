@@ -14,8 +14,13 @@ string(TOUPPER "${first}" first)
 set(CPACK_RPM_PACKAGE_SUMMARY "${first}${rest}")
 # The package's own documentation folder is its own; the system's folders are not.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
-# The licence marked as such.
-set(CPACK_RPM_USER_FILELIST "%license /usr/share/doc/prime-suite/copyright")
+# The licence marked as such, NEWS and the README as documentation.
+set(rpm_docdir ${CMAKE_INSTALL_DOCDIR})
+if(NOT IS_ABSOLUTE "${rpm_docdir}")
+  set(rpm_docdir /usr/${rpm_docdir})
+endif()
+set(CPACK_RPM_USER_FILELIST "%license ${rpm_docdir}/LICENSE" "%doc ${rpm_docdir}/NEWS"
+  "%doc ${rpm_docdir}/README.md")
 # The RPM changelog: the Debian changelog's top entry, its lines and its date.
 file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog debian_log)
 set(rpm_log)

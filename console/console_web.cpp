@@ -3,11 +3,12 @@
 //
 // The console is the page's terminal, always there. Standard output and
 // standard error are shown on it too, so direct text and screen control only
-// need standard output flushed first to keep to the one cursor. The page's side
-// (console_web.js) gathers the bytes, hands them to the terminal and, every few
-// milliseconds of computing, lets the page run a turn of its event loop, in the
-// output and in the key test, so the program's text shows as it is printed and
-// a key press is seen. A key press is only noted: it is never read nor echoed.
+// need standard output flushed first to keep to the one cursor. The program
+// runs straight through in a Web Worker of its own; the page's side
+// (console_web.js) gathers the bytes and posts them to the page's terminal in
+// batches a few milliseconds apart, so the program's text shows as it is
+// printed. The key test reads a flag the page sets when a key is pressed: a
+// key press is only noted, never read nor echoed.
 // The output files live in the page's memory, offered for download at the end;
 // they are written as on POSIX (output_files_posix.cpp).
 #include <cstdio>
@@ -17,6 +18,9 @@
 
 // The page's side, in console_web.js.
 extern "C" {
+// Links the page's side in, which takes standard output and standard error
+// from the start, for a program that prints by stdio alone too.
+void web_console_start();
 // Shows `length` bytes of `text` on the terminal, after what was written before.
 void web_console_write(const char* text, std::size_t length);
 // 1 when a key was pressed in the terminal during the run, else 0.
@@ -37,6 +41,7 @@ void to_terminal(const char* text) {
 void start() {
     // Standard output is the page's terminal: unbuffered, as on a terminal.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    web_console_start();
 }
 
 void clear_screen() {

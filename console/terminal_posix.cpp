@@ -177,10 +177,9 @@ Restore try_restore(int fd) {
     return result == 0 ? Restore::done : Restore::failed;
 }
 
-// True when terminal `fd` is gone: it has hung up, or it is no longer the
-// process's controlling terminal. Outside the seam: these calls say for real
-// what the failed ones could not. Async-signal-safe.
-bool terminal_gone(int fd) {
+// What a poll of `fd` for input finds at once, retried on EINTR: its events
+// (0 when nothing is waiting), or -1 when the poll fails. Async-signal-safe.
+int poll_now(int fd) {
     struct pollfd request {};
     request.fd = fd;
     request.events = POLLIN;
@@ -188,7 +187,16 @@ bool terminal_gone(int fd) {
     do {
         ready = poll(&request, 1, 0);
     } while (ready < 0 && errno == EINTR);
-    if (ready > 0 && (request.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+    if (ready < 0) return -1;
+    return ready > 0 ? request.revents : 0;
+}
+
+// True when terminal `fd` is gone: it has hung up, or it is no longer the
+// process's controlling terminal. Outside the seam: these calls say for real
+// what the failed ones could not. Async-signal-safe.
+bool terminal_gone(int fd) {
+    const int events = poll_now(fd);
+    if (events > 0 && (events & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
     const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty < 0) return errno == ENXIO || errno == EIO;
     close(tty);
@@ -437,18 +445,12 @@ bool key_waiting() {
         const SignalsHeld held;
         enter_key_modes();  // in the foreground now, without a SIGCONT seen
     }
-    struct pollfd request {};
-    request.fd = fd;
-    request.events = POLLIN;
-    int ready;
-    do {
-        ready = poll(&request, 1, 0);
-    } while (ready < 0 && errno == EINTR);
-    if (ready < 0 || (request.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    const int events = poll_now(fd);
+    if (events < 0 || (events & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         drop_console();  // a hang-up is no key, and no console any more
         return false;
     }
-    return ready > 0 && (request.revents & POLLIN) != 0;
+    return (events & POLLIN) != 0;
 }
 
 }  // namespace console

@@ -8,10 +8,18 @@ cele ferm(cele a, cele p) {
     assert(p <= 0x80000000u);  // above, the doubling of i would wrap and never end
     cele s = 1;
     cele j = 0;
+    // One run per set bit of the exponent, each of at most 32 doublings: a run
+    // that never grows or a j that never advances stops on an assertion.
+    [[maybe_unused]] std::int32_t runs = 0;
     while (j < p - 1) {
+        ++runs;
+        assert(runs <= 32);
+        [[maybe_unused]] std::int32_t doublings = 0;
         cele t = a % p;
         cele i = 1;
         while (i + j < p) {
+            ++doublings;
+            assert(doublings <= 32);
             i = i * 2;
             if (i + j < p) t = (t * t) % p;
         }

@@ -8,8 +8,8 @@
 #include "command_line/command_line.h"
 #include "console/console.h"
 #include "mordan/euclid.h"
-#include "numero/heap.h"
 #include "numero/numero.h"
+#include "numero/numero_text.h"
 
 namespace {
 
@@ -32,9 +32,8 @@ int main(int argc, char** argv) {
     console::clear_screen();
     for (std::int16_t i = 0; i <= 29; i++) {
         next_euclid(PRIME[i], &hlp, &sum, &big, &jedna);
-        byte* text = big.out();
-        console::write_direct(reinterpret_cast<const char*>(text));
-        heap_free(text);
+        const numero_text text(big.out());
+        console::write_direct(text.c_str());
         std::printf("\n");
     }
     return console::finish();

@@ -1,5 +1,7 @@
 // Three-way comparison. Built twice: by default a number without digits is the
 // shortest of all; with NUMERO_EMPTY_EQUALS_ZERO it compares like the digit 0.
+#include <cassert>
+
 #include "numero/digits.h"
 #include "numero/numero.h"
 
@@ -37,6 +39,7 @@ std::int16_t numero::vetsi(numero* i) {
     std::int16_t over = walk_state(akta, aktb);
 #endif
     while (over == 0) {
+        assert(akta && aktb);  // the walk ends at the shorter number's last digit
         if (*akta > *aktb) v = 1;
         if (*akta < *aktb) v = -1;
         akta = as_digit(cisla.get());

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "numero/heap.h"
-#include "numero/numero.h"
+#include "numero/types.h"
 #include "numero/vertex.h"
 
 // A new one-byte digit block holding `value`; the out-of-memory stop on failure.

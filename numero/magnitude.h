@@ -2,21 +2,21 @@
 // number, in radix `sys`, with the sign left to the caller.
 //
 // The digits are seen as a sequence of digit addresses, least significant
-// first: walked on the number's own list (plus and minus, any length), or held
-// in a span of at most kHeld addresses (a division pass, which subtracts many
-// times on the same digit blocks). One column rule for sums, one for
-// differences with a borrow of 0 or 1, and one negation after a final borrow
-// serve both. Internal to the library.
+// first: walked on the number's own list (sums and differences, any length),
+// or held in a span (a division pass, which subtracts many times on the same
+// digit blocks). One column rule for sums, one for differences with a borrow
+// of 0 or 1, and one negation after a final borrow serve both. A routine here
+// works on digit lists alone and returns what it did (a carry, a borrow, a
+// count of subtractions); the sign and the canonical form are its caller's.
+// Internal to the library.
 #pragma once
 
-#include <cassert>
 #include <cstdint>
 #include <type_traits>
 
 #include "numero/digits.h"
-#include "numero/numero.h"
+#include "numero/types.h"
 #include "numero/vertex.h"
-
 namespace magnitude {
 
 // One column of a sum: the digit of x + y + carry, and the carry out (0 or 1).
@@ -82,34 +82,26 @@ inline void negate(vertex& x, buble sys) {
     negate_walk([&at] { return next_digit(at); }, sys);
 }
 
-// The most digits a span holds.
-constexpr std::int32_t kHeld = 64;
+// Removes the most significant zero digits of x down to a single digit.
+void trim(vertex& x);
 
-// The digits of a number by their addresses, least significant first.
-struct span {
-    byte* at[kHeld];
-    std::int32_t n = 0;  // the digit count, or -1 when there are more than kHeld
+// x += n * sys^at: x's digits from position `at` on take the sum, and x grows
+// the zeros below `at` and the digits of the carry out of its top where it is
+// too short.
+void add_units(vertex& x, std::int32_t at, duble n, buble sys);
 
-    // Takes the addresses of x's digits; false (n = -1) when there are more than kHeld.
-    bool take(numero& x);
-    // The most significant digit's address, for n > 0.
-    byte* top() const {
-        assert(n > 0);
-        return at[n - 1];
-    }
+// What a division pass did.
+struct pass_result {
+    std::uint32_t count;  // the subtractions, the one that went below zero included
+    bool below;           // x went below zero: it holds |j| - (x before the last one)
 };
 
-// k when the digits are those of sys^k (0 ... 0 1), else -1.
-std::int32_t unit_position(const span& s);
-
-// Adds n * sys^at to the digits, at < n, carrying upwards; the carry out of
-// the top digit.
-duble add_units(const span& s, std::int32_t at, duble n, buble sys);
-
-// The negation after a final borrow, on the digits of a span.
-inline void negate(const span& s, buble sys) {
-    std::int32_t k = 0;
-    negate_walk([&s, &k]() -> byte* { return k < s.n ? s.at[k++] : nullptr; }, sys);
-}
+// Subtracts j from x, as repeated differences of the magnitudes would, until x
+// goes below zero, for j without most significant zero digits: x then holds the
+// magnitude of the last difference, negated after its final borrow, with its
+// most significant zeros left (the digits j's length gave it, if x was
+// shorter). Any j of zero digits only: nothing is subtracted (below false).
+// The zero digits that x's top turns into on the way are trimmed.
+pass_result subtract_while_positive(vertex& x, vertex& j, buble sys);
 
 }  // namespace magnitude

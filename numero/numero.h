@@ -21,15 +21,8 @@
 
 #include <cstdint>
 
+#include "numero/types.h"
 #include "numero/vertex.h"
-
-namespace magnitude {
-struct span;
-}
-
-typedef std::uint8_t byte;
-typedef std::int32_t buble;
-typedef std::uint32_t duble;
 
 class numero {
   public:
@@ -71,7 +64,8 @@ class numero {
     // Rewrites the number in radix `sys` (256 outside 2 ... 256), same value and sign.
     void convert(std::int16_t sys);
     // A new zero-terminated decimal text, owned by the caller, who releases it
-    // with heap_free (numero/heap.h).
+    // with heap_free (numero/heap.h) or hands it to a numero_text
+    // (numero/numero_text.h), which does.
     byte* out();
 
     // 1, 0 or -1 as the number is greater than, equal to or less than `i`;
@@ -116,8 +110,7 @@ class numero {
     std::int16_t operator<=(std::int32_t a);
 
   private:
-    friend struct numero_probe;     // tests read the digits through it
-    friend struct magnitude::span;  // a division pass holds the digits' addresses
+    friend struct numero_probe;  // tests read the digits through it
 
     // Calls `op` with a copy of the number as its operand: the operation with
     // itself as its operand.
@@ -127,6 +120,11 @@ class numero {
     std::int32_t divisor_digits();
     // deleno() with `keep_quotient`, modulo() without: the one division.
     void divide(numero* i, bool keep_quotient);
+    // One pass of divide(): the receiver's magnitude less j = |i| shifted up
+    // by m - 1 digits as often as it fits, and the quotient d, when there is
+    // one, plus as many times mm = radix^(m - 1); m, the receiver's digit
+    // count less the divisor's.
+    std::int32_t divide_pass(numero* i, numero& j, numero* d, numero& mm);
 
     std::int8_t sign;
     std::int16_t SystemSize;

@@ -1,6 +1,7 @@
 // The object list and the library's out-of-memory stop.
 #include "numero/vertex.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 
@@ -57,7 +58,10 @@ void vertex::dell() {
     if (!last) return;
     // Walk from the head to the tail or to the node just before it.
     actual = first;
-    while (actual != last && actual->next != last) move();
+    while (actual != last && actual->next != last) {
+        move();
+        assert(actual);  // the tail is reached before the end of the chain
+    }
     heap_free(last->object);
     heap_free(last);
     if (actual == last) {

@@ -1,8 +1,9 @@
 # cmake -DSOURCE=DIR -DNAME=prime-suite-VERSION -DOUTPUT=FILE -P dist.cmake: the
-# source tarball FILE of the last commit of the git checkout DIR. Tracked files
-# only, under the one folder NAME; every entry stamped with the commit's time,
-# owned by root (0/0), modes 644 and 755 whatever git's tar.umask; compressed
-# without a name or a time (gzip -n). The same commit gives the same bytes in
+# source tarball FILE of the last commit of the git checkout DIR, and its
+# SHA-256 checksum FILE.sha256 in sha256sum's format. Tracked files only, under
+# the one folder NAME; every entry stamped with the commit's time, owned by
+# root (0/0), modes 644 and 755 whatever git's tar.umask; compressed without a
+# name or a time (gzip -n). The same commit gives the same bytes in
 # any clone, at any time, under any umask or time zone.
 find_package(Git QUIET)
 if(NOT GIT_FOUND)
@@ -37,5 +38,10 @@ if(NOT statuses STREQUAL "0;0")
   file(REMOVE ${OUTPUT}.part)
   message(FATAL_ERROR "dist: git archive or gzip failed (${statuses})")
 endif()
+# Its checksum beside it, as sha256sum writes it (sha256sum -c reads it there).
+file(SHA256 ${OUTPUT}.part sum)
+get_filename_component(base ${OUTPUT} NAME)
+file(WRITE ${OUTPUT}.sha256.part "${sum}  ${base}\n")
 file(RENAME ${OUTPUT}.part ${OUTPUT})
+file(RENAME ${OUTPUT}.sha256.part ${OUTPUT}.sha256)
 message(STATUS "dist: ${OUTPUT}")

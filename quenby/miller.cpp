@@ -10,10 +10,18 @@ prime ferm(prime a, prime m, prime p) {
     assert(m < 0x80000000u);  // above, the doubling of i would wrap and never end
     prime s = 1;
     prime j = 0;
+    // One run per set bit of the exponent, each of at most 32 doublings: a run
+    // that never grows or a j that never advances stops on an assertion.
+    [[maybe_unused]] std::int32_t runs = 0;
     while (j < m) {
+        ++runs;
+        assert(runs <= 32);
+        [[maybe_unused]] std::int32_t doublings = 0;
         prime t = a % p;
         prime i = 1;
         while (i + j <= m) {
+            ++doublings;
+            assert(doublings <= 32);
             i = i * 2;
             if (i + j <= m) t = (t * t) % p;
         }
@@ -42,6 +50,7 @@ std::int16_t rmtest(prime p) {
     while (m % 2 == 0) {
         m = m / 2;
         b = b + 1;
+        assert(b < 32);  // 2^b divides p - 1
     }
     console::randomize();
     prime a = draw_base(p);

@@ -1,21 +1,31 @@
 // The Miller-Rabin trial on big numbers and its modular power, in radix 256.
 #include "ravelo/miller.h"
 
+#include <cassert>
 #include <cstdio>
 
 #include "console/console.h"
 
 void ferm(numero* a, numero* m, numero* p, numero* s) {
     numero t, tt, i, ii, j, jj;
+    // One run per set bit of m, each of at most as many doublings as m has bits:
+    // a run that never grows or a j that never advances stops on an assertion.
+    [[maybe_unused]] const std::int32_t bits = 8 * m->mist();
+    [[maybe_unused]] std::int32_t runs = 0;
     *s = 1;
     j = 0;
     while (j < m) {
+        ++runs;
+        assert(runs <= bits);
+        [[maybe_unused]] std::int32_t doublings = 0;
         t = a;
         t % p;
         i = 1;
         jj = &i;
         jj + &j;
         while (jj <= m) {
+            ++doublings;
+            assert(doublings <= bits);
             std::fputs(".", stdout);
             ii = &i;
             i + &ii;  // the run length doubles
@@ -62,6 +72,7 @@ std::int16_t rmtest(numero* p) {
         std::fputs(".", stdout);
         m / 2;
         ++b;
+        assert(b < 8 * p->mist());  // 2^b divides p - 1: below its bit length
         mm = &m;
         mm % 2;
     }

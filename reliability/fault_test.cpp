@@ -1,7 +1,7 @@
 // Faults around whole programs, in a real terminal: an output file that cannot
-// be written, flushed or closed, standard output closed or full, a terminal
-// that fails, Ctrl-C and SIGTERM in the middle of a run, and no controlling
-// terminal at all.
+// be written, flushed or closed, standard output closed, full or past a file
+// size limit, a terminal that fails, Ctrl-C and SIGTERM in the middle of a
+// run, and no controlling terminal at all.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +19,7 @@
 namespace {
 
 using expected::same_text;
+using reliability::console_lines;
 using reliability::faulty_run;
 using reliability::kLumbra;
 using reliability::kMordan;
@@ -68,16 +69,6 @@ void expect_ended_at_once(const termtest::Result& r, const Program& writer, cons
     EXPECT_TRUE(r.line_mode());
 }
 
-// The lines a run left on the console, without the screen's empty rows at the
-// end: under Wine, which redraws its console, the screen's; else the text the
-// program wrote.
-std::vector<std::string> console_lines(const termtest::Result& r) {
-    if (!termtest::under_wine()) return termtest::split_lines(console_text(r.output));
-    std::vector<std::string> rows = r.rows;
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    return rows;
-}
-
 // The output files' faults that need no other user: also run under Wine.
 class OutputFileFault : public ::testing::TestWithParam<Program> {};
 
@@ -112,6 +103,24 @@ TEST_P(OutputFileFault, FullDeviceIsReportedWithStatus1) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, OutputFileFault, ::testing::Values(kSkelda, kTessik, kRavelo),
+                         program_name);
+
+// The emptying of the locked file fails (the console's faulty calls; 5 is EIO
+// on POSIX, ERROR_ACCESS_DENIED on Windows): the program ends at once as when
+// the file cannot be opened, and an existing file is left as it was.
+class EmptyingFault : public ::testing::TestWithParam<Program> {};
+
+TEST_P(EmptyingFault, EndsAtOnceLeavingTheFileAsItWas) {
+    const Program& writer = GetParam();
+    termtest::ScratchDir dir;
+    ASSERT_TRUE(write_file(dir.file(writer.file), termtest::under_wine() ? "7\r\n" : "7\n"));
+    expect_ended_at_once(termtest::run(writer.path, faulty_run(dir, "empty@1=5", 60)), writer,
+                         termtest::under_wine() ? "Access denied" : "Input/output error");
+    EXPECT_EQ(read_file(dir.file(writer.file)), "7\n") << "not emptied";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, EmptyingFault,
+                         ::testing::Values(kSkeldaFaulty, kTessikFaulty, kRaveloFaulty),
                          program_name);
 
 // The faults that file permissions make, for the user nobody: native only, as
@@ -278,9 +287,23 @@ TEST_P(StandardOutputFault, Closed) {
     options.stdout_closed = true;
     termtest::Result r;
     expect_file_intact(program, options, dir, 1, &r);
-    EXPECT_TRUE(r.output.starts_with("\x1b[H\x1b[2J")) << "the screen cleared first";
     const std::string direct = program.direct_text != nullptr ? program.direct_text() : "";
-    EXPECT_TRUE(same_text(console_text(r.output), direct + "Chyba zapisu na standardni vystup\n"));
+    const std::string message = "Chyba zapisu na standardni vystup";
+    const std::string correct = direct + message + "\n";
+    if (termtest::under_wine()) {
+        // Wine redraws its console: the screen tells, where the direct text may
+        // wrap or be written over. The message comes last, and before it only
+        // the direct text's characters.
+        std::string rows;
+        for (const std::string& line : console_lines(r)) rows += line;
+        ASSERT_TRUE(rows.ends_with(message)) << r.screen();
+        EXPECT_EQ(rows.substr(0, rows.size() - message.size()).find_first_not_of(direct),
+                  std::string::npos)
+            << r.screen();
+    } else {
+        EXPECT_TRUE(r.output.starts_with("\x1b[H\x1b[2J")) << "the screen cleared first";
+        EXPECT_TRUE(same_text(console_text(r.output), correct));
+    }
 }
 
 // Console output that cannot be delivered is not a success: status 1 and one
@@ -292,12 +315,39 @@ TEST_P(StandardOutputFault, FullDevice) {
     options.stdout_file = "/dev/full";
     termtest::Result r;
     expect_file_intact(GetParam(), options, dir, 1, &r);
-    EXPECT_NE(r.output.find("Chyba zapisu na standardni vystup"), std::string::npos);
+    std::string text;  // the lines joined: under Wine, the screen's rows may wrap
+    for (const std::string& line : console_lines(r)) text += line;
+    EXPECT_TRUE(text.ends_with("Chyba zapisu na standardni vystup")) << r.screen();
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, StandardOutputFault,
                          ::testing::Values(kQuenby, kLumbra, kMordan, kSkelda, kTessik, kRavelo),
                          program_name);
+
+// Standard output into a file that may not grow past its first byte, with
+// SIGXFSZ at its default (`ulimit -f` in a shell, `quenby > out.txt`): the
+// write past the limit fails, and the run ends with standard error's line and
+// status 1, not by SIGXFSZ. For the programs without an output file of their
+// own (those with one are in reliability/hostile_test.cpp).
+class StandardOutputFileSizeLimit : public ::testing::TestWithParam<Program> {};
+
+TEST_P(StandardOutputFileSizeLimit, FailedWriteNotSignal) {
+    termtest::ScratchDir dir;
+    termtest::Options options;
+    options.workdir = dir.path();
+    options.stdout_file = dir.file("stdout.txt");
+    options.file_size_limit = 1;
+    options.file_size_signal_default = true;
+    const termtest::Result r = termtest::run(GetParam().path, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code(), 1) << "signal " << r.term_signal() << "\n" << r.screen();
+    EXPECT_TRUE(console_text(r.output).ends_with("Chyba zapisu na standardni vystup\n"))
+        << r.screen();
+    EXPECT_TRUE(r.line_mode());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, StandardOutputFileSizeLimit,
+                         ::testing::Values(kQuenby, kLumbra, kMordan), program_name);
 
 // With standard output closed, descriptor 1 would be free for the output file
 // opened first, and the stdio stream of standard output would then write into
@@ -445,7 +495,7 @@ TEST_P(Interrupted, KilledBySignalWithModesAndWholeLines) {
     options.wait_for = stop.wait_for;
     if (stop.key != nullptr) options.keys_after = stop.key;
     options.signal_after = stop.signal;
-    // The faulty calls are the POSIX back end's: under Wine the run is not held.
+    // Only the POSIX faulty calls raise signals: under Wine the run is not held.
     options.held = stop.hold != nullptr && !termtest::under_wine();
     if (options.held) {
         options.wait_for = stop.hold->wait_for;

@@ -7,7 +7,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "reliability/programs.h"
 #include "termtest/expected.h"
 #include "termtest/terminal.h"
 
@@ -29,6 +31,26 @@ std::string ravelo_primes() {
     return expected::kRaveloShortPrimes;
 }
 
+// The out-of-memory message ends what the run left on the console. Under
+// Wine, which redraws its console, the screen tells, where Wine's terminal
+// shows the byte 0xD8 in its own way (in the C locale as "O"); elsewhere the
+// text the program wrote does, and the emulator shows that byte, which is not
+// UTF-8, as U+FFFD.
+void expect_message_last(const termtest::Result& r) {
+    const std::vector<std::string> lines = reliability::console_lines(r);
+    ASSERT_FALSE(lines.empty()) << r.screen();
+    if (termtest::under_wine()) {
+        const std::string& last = lines.back();
+        EXPECT_TRUE(last.starts_with("Chyba: Nedostatek pam") && last.ends_with("ti :)") &&
+                    last.size() <= std::string("Chyba: Nedostatek pam?ti :)").size() + 3)
+            << r.screen();
+        return;
+    }
+    EXPECT_TRUE(termtest::console_text(r.output).ends_with(expected::kOutOfMemory)) << r.screen();
+    EXPECT_NE(r.screen().find("Chyba: Nedostatek pam\xEF\xBF\xBDti :)"), std::string::npos)
+        << r.screen();
+}
+
 class OutOfMemoryInTerminal : public ::testing::TestWithParam<Point> {};
 
 TEST_P(OutOfMemoryInTerminal, MessageStatus1AndModesBack) {
@@ -41,10 +63,7 @@ TEST_P(OutOfMemoryInTerminal, MessageStatus1AndModesBack) {
     const termtest::Result r = termtest::run(point.path, options);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code(), 1) << r.screen();
-    EXPECT_TRUE(termtest::console_text(r.output).ends_with(expected::kOutOfMemory)) << r.screen();
-    // The emulator shows the byte 0xD8, which is not UTF-8, as U+FFFD.
-    EXPECT_NE(r.screen().find("Chyba: Nedostatek pam\xEF\xBF\xBDti :)"), std::string::npos)
-        << r.screen();
+    expect_message_last(r);
     EXPECT_TRUE(r.line_mode());
     if (point.file != nullptr) {
         const std::optional<std::string> file = termtest::read_file(dir.file(point.file));

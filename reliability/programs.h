@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "termtest/expected.h"
 #include "termtest/terminal.h"
@@ -77,6 +78,16 @@ inline const Program kRaveloFaulty{
 inline std::string whole_lines_within(const std::string& text, std::size_t bytes) {
     const std::size_t end = text.rfind('\n', bytes - 1);
     return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+// The lines a run left on the console, without the screen's empty rows at the
+// end: under Wine, which redraws its console, the screen's; else the text the
+// program wrote.
+inline std::vector<std::string> console_lines(const termtest::Result& r) {
+    if (!termtest::under_wine()) return termtest::split_lines(termtest::console_text(r.output));
+    std::vector<std::string> rows = r.rows;
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
 }
 
 // A run in the terminal, in the scratch folder `dir`, of a program on the

@@ -1,6 +1,7 @@
 # cmake -DDEB=FILE -DPROGRAMS=A|B|... -P package-contents.cmake: the package
-# holds exactly the programs, their manual pages, the copyright file and the
-# changelog, besides its folders.
+# holds exactly the programs, their manual pages, the copyright file, the
+# changelog, NEWS and the README, besides its folders: not LICENSE, which the
+# copyright file holds.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND dpkg-deb -c ${DEB} OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
 string(REPLACE "\n" ";" listing "${listing}")
@@ -13,7 +14,8 @@ foreach(entry IN LISTS listing)
   endif()
 endforeach()
 string(REPLACE "|" ";" programs "${PROGRAMS}")
-set(expected ./usr/share/doc/prime-suite/copyright ./usr/share/doc/prime-suite/changelog.gz)
+set(doc ./usr/share/doc/prime-suite)
+set(expected ${doc}/copyright ${doc}/changelog.gz ${doc}/NEWS ${doc}/README.md)
 foreach(program IN LISTS programs)
   list(APPEND expected ./usr/bin/${program} ./usr/share/man/man1/${program}.1.gz)
 endforeach()

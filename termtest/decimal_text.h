@@ -4,13 +4,11 @@
 
 #include <string>
 
-#include "numero/heap.h"
 #include "numero/numero.h"
+#include "numero/numero_text.h"
 
 // The text of `n->out()`, whose block is released.
 inline std::string decimal_text(numero* n) {
-    byte* text = n->out();
-    std::string s(reinterpret_cast<const char*>(text));
-    heap_free(text);
-    return s;
+    const numero_text text(n->out());
+    return text.c_str();
 }

@@ -1,6 +1,7 @@
 // The page: six buttons, each running one program of the suite (built to
 // WebAssembly, one ES module and one .wasm each) on an 80 x 25 terminal drawn
-// by xterm.js. A run clears the terminal, runs the program, shows its exit
+// by xterm.js. A run clears the terminal, runs the program in a Web Worker of
+// its own (runner.js), draws the text it posts as it comes, shows its exit
 // status, and offers the files it wrote for download, byte for byte.
 //
 // A key typed into the terminal during a run is the console's "a key is
@@ -35,47 +36,41 @@ const downloads = document.getElementById('downloads');
 const buttons = [...document.querySelectorAll('button[data-program]')];
 const pinnedClock = new URLSearchParams(location.search).get('clock');
 let running = false;
-let keyPressed = false;
-
-term.onData(() => {
-  if (running) keyPressed = true;
-});
 
 // Each program's compiled WebAssembly, by name: compiled on its first run
 // only, so that a run after the first starts on the code the browser has
-// optimised by then.
+// optimised by then. A compiled module is posted to each run's worker.
 const compiled = new Map();
 
-// The module option that instantiates `name`.wasm; with `seconds` (not null),
-// with the C library's calendar clock (its import `time`) standing still at
-// `seconds`. `module` is the module's object, whose HEAP32 is its memory;
-// `failed` is called with the error when the code cannot be had.
-function instantiate(name, seconds, module, failed) {
-  return (imports, receive) => {
-    if (seconds !== null) {
-      imports.env.time = (at) => {
-        if (at) module.HEAP32[at >> 2] = seconds;
-        return seconds;
-      };
-    }
-    if (!compiled.has(name)) compiled.set(name, WebAssembly.compileStreaming(fetch(name + '.wasm')));
-    compiled.get(name).then((code) => WebAssembly.instantiate(code, imports)).then(receive, (error) => {
-      compiled.delete(name);
-      failed(error);
-    });
-    return {};
-  };
+// The compiled WebAssembly of `name`.wasm.
+function compile(name) {
+  if (!compiled.has(name)) compiled.set(name, WebAssembly.compileStreaming(fetch(name + '.wasm')));
+  return compiled.get(name).catch((error) => {
+    compiled.delete(name);
+    throw error;
+  });
 }
 
-// Runs main() of `module` to its end; its exit status.
-async function runMain(module) {
-  try {
-    return await module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
-  } catch (e) {
-    if (e && e.name === 'ExitStatus') return e.status;
-    throw e;
-  }
+// Each run has a worker of its own (runner.js), made ahead while the page is
+// idle so that a run does not wait for one to start.
+let spareWorker = null;
+function readyWorker() {
+  if (!spareWorker) spareWorker = new Worker('runner.js', { type: 'module' });
 }
+function takeWorker() {
+  readyWorker();
+  const worker = spareWorker;
+  spareWorker = null;
+  return worker;
+}
+
+// The key flag the running program reads (runner.js), in memory shared with
+// its worker: 1 once a key was typed into the terminal during the run.
+let keyFlag = null;
+
+term.onData(() => {
+  if (running) Atomics.store(keyFlag, 0, 1);
+});
 
 // A link that downloads `bytes` as the file `name`.
 function downloadLink(name, bytes) {
@@ -86,21 +81,30 @@ function downloadLink(name, bytes) {
   return link;
 }
 
-// Offers every file the program left in its folder.
-function offerFiles(fs) {
-  const folder = fs.cwd();
-  for (const name of fs.readdir(folder)) {
-    const path = folder + '/' + name;
-    if (name === '.' || name === '..' || !fs.isFile(fs.stat(path).mode)) continue;
-    downloads.append(downloadLink(name, fs.readFile(path)), ' ');
-  }
+// Runs `name` to its end in `worker`, its text drawn on the terminal as it
+// comes; how it ended: { exitStatus, files }.
+function runInWorker(worker, name, code) {
+  return new Promise((resolve, reject) => {
+    worker.onmessage = ({ data }) => {
+      if (data.text) term.write(decode(data.text));
+      else if (data.failed) reject(new Error(data.failed));
+      else resolve(data);
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      reject(new Error(event.message || 'the worker could not be started'));
+    };
+    worker.onmessageerror = () => reject(new Error('a message from the worker could not be read'));
+    const clock = pinnedClock === null ? null : Number(pinnedClock);
+    worker.postMessage({ name, code, key: keyFlag, clock });
+  });
 }
 
 // Runs the program `name` on the cleared terminal, then shows how it ended.
 async function run(name) {
   if (running) return;
   running = true;
-  keyPressed = false;
+  Atomics.store(keyFlag, 0, 0);
   for (const button of buttons) button.disabled = true;
   downloads.textContent = '';
   status.textContent = name + ' is running';
@@ -108,39 +112,41 @@ async function run(name) {
   status.dataset.runs = String(Number(status.dataset.runs || 0) + 1);
   term.reset();
   term.focus();
+  const started = performance.now();
+  let worker = null;
   try {
-    const started = performance.now();
-    const { default: create } = await import('./' + name + '.js');
-    const options = {
-      noInitialRun: true,
-      terminalWrite: (bytes) => term.write(decode(bytes)),
-      keyWaiting: () => keyPressed,
-    };
-    let failed;
-    const failure = new Promise((resolve, reject) => {
-      failed = reject;
-    });
-    const seconds = pinnedClock === null ? null : Number(pinnedClock);
-    options.instantiateWasm = instantiate(name, seconds, options, failed);
-    const module = await Promise.race([create(options), failure]);
-    const code = await runMain(module);
-    module.showConsole();
+    const code = await compile(name);
+    worker = takeWorker();
+    const { exitStatus, files } = await runInWorker(worker, name, code);
     await new Promise((done) => term.write('', done));
     status.dataset.seconds = ((performance.now() - started) / 1000).toFixed(3);
-    offerFiles(module.FS);
-    status.textContent = name + ' ended with exit status ' + code;
-    status.dataset.exitStatus = String(code);
+    for (const file of files) downloads.append(downloadLink(file.name, file.bytes), ' ');
+    status.textContent = name + ' ended with exit status ' + exitStatus;
+    status.dataset.exitStatus = String(exitStatus);
     status.dataset.state = 'ended';
   } catch (error) {
     status.textContent = name + ' failed: ' + error;
     status.dataset.state = 'failed';
     throw error;
   } finally {
+    worker?.terminate();
+    readyWorker();
     running = false;
     for (const button of buttons) button.disabled = false;
   }
 }
 
-for (const button of buttons) button.addEventListener('click', () => run(button.dataset.program));
-status.textContent = 'ready';
-status.dataset.state = 'ready';
+if (window.crossOriginIsolated) {
+  keyFlag = new Int32Array(new SharedArrayBuffer(4));
+  readyWorker();
+  for (const button of buttons) button.addEventListener('click', () => run(button.dataset.program));
+  status.textContent = 'ready';
+  status.dataset.state = 'ready';
+} else {
+  // The key flag is shared memory, which a browser gives only to a page that
+  // is cross-origin isolated: served with the headers below (docs/web.md).
+  for (const button of buttons) button.disabled = true;
+  status.textContent = 'This page needs to be served with the headers ' +
+    '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: require-corp".';
+  status.dataset.state = 'not isolated';
+}

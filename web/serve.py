@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Serves a folder (the built page) on 127.0.0.1, as any static file server would.
+"""Serves a folder (the built page) on 127.0.0.1, as any static file server would,
+with the two headers that make the page cross-origin isolated (the programs'
+key test reads memory the page shares with their worker, which a browser only
+gives to such a page).
 
 Usage: serve.py FOLDER [PORT]   PORT 0 (the default) takes a free port. The
 first line on standard output is the address served; requests are logged on
@@ -17,6 +20,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".js": "text/javascript",
         ".map": "application/json",
     }
+
+    def end_headers(self):
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
 
 
 def main():

@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "console/posix_calls.h"
+#include "console/tests/fault_list.h"
 #include "console/tests/faulty_calls.h"
 
 namespace {
@@ -53,30 +54,17 @@ volatile sig_atomic_t counts[calls] = {};  // the calls made so far, each kind
 void plant_faults(const char* text) {
     fault_count = 0;
     for (auto& count : counts) count = 0;
-    char name[16];
-    Fault f{};
-    int used = 0;
-    while (std::sscanf(text, " %15[a-z]@%ld%n", name, &f.first, &used) == 2) {
-        text += used;
-        f.onwards = *text == '+';
-        if (f.onwards) ++text;
-        int call = 0;
-        while (call < calls && std::strcmp(name, call_names[call]) != 0) ++call;
-        if (call == calls || fault_count == 8 ||
-            std::sscanf(text, "%c%ld%n", &f.what, &f.value, &used) != 2 ||
-            std::strchr("<>=~", f.what) == nullptr) {
-            break;
-        }
-        text += used;
-        f.call = static_cast<Call>(call);
-        faults[fault_count++] = f;
-        used = 0;
-    }
-    while (*text == ' ') ++text;
-    if (*text != '\0') {
-        std::fprintf(stderr, "faulty_calls: cannot read CONSOLE_FAULTS at \"%s\"\n", text);
-        std::_Exit(125);
-    }
+    faulty_calls::read_fault_list(
+        text, call_names, calls, 8, [](const faulty_calls::Place& at, const char* rest) {
+            Fault f{static_cast<Call>(at.call), at.first, at.onwards, '\0', 0};
+            int used = 0;
+            if (std::sscanf(rest, "%c%ld%n", &f.what, &f.value, &used) != 2 ||
+                std::strchr("<>=~", f.what) == nullptr) {
+                return -1;
+            }
+            faults[fault_count++] = f;
+            return used;
+        });
 }
 
 // CONSOLE_FAULTS, before main.

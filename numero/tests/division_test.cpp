@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "numero/numero.h"
@@ -84,6 +86,75 @@ INSTANTIATE_TEST_SUITE_P(
         division_case{10, 100000000, 10013, 9987, 1, 169, 1},
         division_case{256, -2147483647, 16777219, 127, -1, 16776834, -1}));
 
+// Digits head first: `count` times the digits of `run`.
+std::vector<int> repeated(const std::vector<int>& run, int count) {
+    std::vector<int> out;
+    for (int k = 0; k < count; ++k) out.insert(out.end(), run.begin(), run.end());
+    return out;
+}
+
+// The digits of the parts, head first, one after the other.
+std::vector<int> cat(std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Long operands, past the 64 digits a pass holds in place: the receiver, the
+// divisor, the quotient and the remainder; magnitudes, head first.
+struct long_case {
+    const char* name;
+    int radix;
+    std::vector<int> a, b, q, r;
+};
+
+std::ostream& operator<<(std::ostream& os, const long_case& c) {
+    return os << c.name;
+}
+
+class LongDivision : public ::testing::TestWithParam<long_case> {};
+
+TEST_P(LongDivision, GivesTheQuotientAndTheRemainder) {
+    const auto& c = GetParam();
+    const auto radix = static_cast<std::int16_t>(c.radix);
+    numero b(radix);
+    fill(b, c.b, -1);
+    numero q(radix);
+    fill(q, c.a);
+    q.deleno(&b);
+    EXPECT_EQ(shape_of(q), (shape{-1, c.radix, c.q}));
+    numero r(radix);
+    fill(r, c.a);
+    r.modulo(&b);
+    EXPECT_EQ(shape_of(r), (shape{1, c.radix, c.r}));
+    EXPECT_EQ(shape_of(b), (shape{-1, c.radix, c.b}));
+}
+
+// By hand (and Python's divmod): 10^100 - 1 = (10^70 - 1) * 10^30 + 10^30 - 1;
+// 256^130 - 1 = (256^65 - 1) * (256^65 + 1); 2^300 - 1 = 3 * (4^0 + ... + 4^149);
+// 256^140 + 5 = (256^70 + 1) * (256^70 - 1) + 6, a divisor of two runs of one
+// digit each.
+INSTANTIATE_TEST_SUITE_P(
+    Table, LongDivision,
+    ::testing::Values(
+        long_case{"nines", 10, repeated({9}, 100), repeated({9}, 70), cat({repeated({0}, 30), {1}}),
+                  repeated({9}, 30)},
+        long_case{"radix_256_square",
+                  256,
+                  repeated({255}, 130),
+                  repeated({255}, 65),
+                  cat({{1}, repeated({0}, 64), {1}}),
+                  {0}},
+        long_case{
+            "binary_thirds", 2, repeated({1}, 300), {1, 1}, cat({repeated({1, 0}, 149), {1}}), {0}},
+        long_case{"two_runs",
+                  256,
+                  cat({{5}, repeated({0}, 139), {1}}),
+                  cat({{1}, repeated({0}, 69), {1}}),
+                  repeated({255}, 70),
+                  {6}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A zero divisor: the quotient is zero with the product of the signs; the
 // remainder is the dividend, sign included.
 struct zero_divisor_case {
@@ -153,6 +224,32 @@ TEST(Division, ReleasesItsTemporaries) {
     a.modulo(&b);  // 6
     EXPECT_EQ(static_cast<std::int64_t>(failing_heap::allocations() - failing_heap::releases()),
               -6);
+}
+
+// A division allocates and releases as repeated minus() and plus() would,
+// each of them ending with clean(): every digit is a block and a list node.
+// By hand, radix 10, 150 by 100 (no shift): j is copied (6 allocations);
+// 150 - 100 = 50 is trimmed to two digits (2 releases); 50 - 100 grows a digit
+// (2 allocations), goes below zero and is trimmed (2 releases); adding j back
+// grows and trims again (2 and 2); j goes (6 releases). deleno() adds mm = 1
+// (2), the quotient's digit (2), the receiver trimmed by copying it (2
+// releases), and d and mm going (4 releases).
+TEST(Division, AllocatesAsRepeatedMinusAndPlusWould) {
+    numero b(10);
+    b.insert(100);
+    numero a(10);
+    a.insert(150);
+    failing_heap::reset();
+    a.modulo(&b);
+    EXPECT_EQ(shape_of(a), (shape{1, 10, {0, 5}}));
+    EXPECT_EQ(failing_heap::allocations(), 10u);
+    EXPECT_EQ(failing_heap::releases(), 12u);
+    a.insert(150);
+    failing_heap::reset();
+    a.deleno(&b);
+    EXPECT_EQ(shape_of(a), (shape{1, 10, {1}}));
+    EXPECT_EQ(failing_heap::allocations(), 14u);
+    EXPECT_EQ(failing_heap::releases(), 18u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -32,6 +33,23 @@ std::vector<int> digits_of(mpz_class v, int radix) {
         out.push_back(static_cast<int>(mpz_tdiv_q_ui(v.get_mpz_t(), v.get_mpz_t(), radix)));
     } while (v != 0);
     return out;
+}
+
+// The number of digits of |v| in `radix`, as digits_of() gives them: k with
+// radix^(k - 1) <= |v| < radix^k, or 1 for zero.
+std::int64_t digit_count(const mpz_class& v, int radix) {
+    const mpz_class m = abs(v);
+    if (m == 0) return 1;
+    const double bits = static_cast<double>(mpz_sizeinbase(m.get_mpz_t(), 2));
+    auto k = static_cast<std::int64_t>(bits / std::log2(radix)) + 1;  // an estimate
+    mpz_class p;
+    const auto power = [&p, radix](std::int64_t e) -> const mpz_class& {
+        mpz_ui_pow_ui(p.get_mpz_t(), radix, static_cast<unsigned long>(e));
+        return p;
+    };
+    while (k > 1 && power(k - 1) > m) --k;
+    while (power(k) <= m) ++k;
+    return k;
 }
 
 // The canonical form of v: a zero has sign +1.
@@ -158,14 +176,15 @@ TEST(Gmp, ConvertToAndFromEveryRadix) {
 // it as often as it fits, plus once too often.
 std::int64_t subtractions(mpz_class a, const mpz_class& b, int radix) {
     if (b == 0) return 0;
-    const auto length = [radix](const mpz_class& v) {
-        return static_cast<std::int64_t>(digits_of(v, radix).size());
-    };
     std::int64_t count = 0;
     for (;;) {
-        const std::int64_t m = length(a) - length(b);
+        const std::int64_t m = digit_count(a, radix) - digit_count(b, radix);
         mpz_class j = b;
-        for (std::int64_t k = 1; k < m; ++k) j *= radix;
+        if (m > 1) {
+            mpz_class shift;
+            mpz_ui_pow_ui(shift.get_mpz_t(), radix, static_cast<unsigned long>(m - 1));
+            j *= shift;
+        }
         const mpz_class c = a / j;
         a -= c * j;
         count += c.get_si() + 1;
@@ -173,50 +192,92 @@ std::int64_t subtractions(mpz_class a, const mpz_class& b, int radix) {
     }
 }
 
+// deleno() and modulo() of a by b against GMP, sign of a zero included, and
+// a = q * b + r computed by the library itself.
+void check_division(const shape& a, const shape& b) {
+    const int radix = a.radix;
+    const mpz_class va = value_of(a);
+    const mpz_class vb = value_of(b);
+    SCOPED_TRACE(::testing::Message() << a << " and " << b);
+
+    numero y(static_cast<std::int16_t>(radix));
+    make(y, b);
+    numero q(static_cast<std::int16_t>(radix));
+    make(q, a);
+    q.deleno(&y);
+    numero r(static_cast<std::int16_t>(radix));
+    make(r, a);
+    r.modulo(&y);
+    ASSERT_EQ(shape_of(y), b);
+    if (vb == 0) {
+        ASSERT_EQ(shape_of(q), signed_as(0, a.sign * b.sign, radix));
+        ASSERT_EQ(shape_of(r), a);
+        return;
+    }
+    // GMP's tdiv truncates toward zero, like the library.
+    const mpz_class vq = va / vb;
+    const mpz_class vr = va % vb;
+    ASSERT_EQ(shape_of(q), signed_as(vq, a.sign * b.sign, radix)) << "deleno";
+    ASSERT_EQ(shape_of(r), signed_as(vr, a.sign, radix)) << "modulo";
+
+    numero t(static_cast<std::int16_t>(radix));
+    t.copy(&q);
+    t.krat(&y);
+    t.plus(&r);
+    ASSERT_EQ(value_of(shape_of(t)), va);
+    ASSERT_LT(abs(value_of(shape_of(r))), abs(vb));
+}
+
 TEST(Gmp, DelenoModuloAndTheIdentity) {
     random_shapes random(announced_seed());
     for (int radix : radices) {
         for (int pair = 0; pair < 400; ++pair) {
-            // Dividends up to 80 digits (longer than a division pass holds), divisors
-            // up to one digit longer than the dividend, and at most
-            // 5000 subtractions, so that the repeated subtraction stays cheap.
+            // Dividends up to 80 digits (longer than a division pass holds in
+            // place), divisors up to one digit longer than the dividend, and at
+            // most 5000 subtractions, so that the repeated subtraction stays cheap.
             shape a;
             shape b;
             do {
                 a = random.next(radix, 80);
                 b = random.next(radix, static_cast<int>(a.digits.size()) + 1);
             } while (subtractions(abs(value_of(a)), abs(value_of(b)), radix) > 5000);
-            const mpz_class va = value_of(a);
-            const mpz_class vb = value_of(b);
-            SCOPED_TRACE(::testing::Message() << a << " and " << b);
+            ASSERT_NO_FATAL_FAILURE(check_division(a, b));
+        }
+    }
+}
 
-            numero y(static_cast<std::int16_t>(radix));
-            make(y, b);
-            numero q(static_cast<std::int16_t>(radix));
-            make(q, a);
-            q.deleno(&y);
-            numero r(static_cast<std::int16_t>(radix));
-            make(r, a);
-            r.modulo(&y);
-            ASSERT_EQ(shape_of(y), b);
-            if (vb == 0) {
-                ASSERT_EQ(shape_of(q), signed_as(0, a.sign * b.sign, radix));
-                ASSERT_EQ(shape_of(r), a);
-                continue;
-            }
-            // GMP's tdiv truncates toward zero, like the library.
-            const mpz_class vq = va / vb;
-            const mpz_class vr = va % vb;
-            ASSERT_EQ(shape_of(q), signed_as(vq, a.sign * b.sign, radix)) << "deleno";
-            ASSERT_EQ(shape_of(r), signed_as(vr, a.sign, radix)) << "modulo";
+// A divisor of `length` digits with the runs of non-zero digits a pass tells
+// apart: dense, sparse, one non-zero digit in three (a run each), or a low and a
+// top digit alone (two runs of one digit).
+shape divisor_of_length(random_shapes& random, int radix, int length) {
+    shape b = random.of_length(radix, length);
+    const int kind = random.below(4);
+    for (int k = 0; k + 1 < static_cast<int>(b.digits.size()); ++k) {
+        int& d = b.digits[k];
+        if (kind == 1 && random.below(8) != 0) d = 0;
+        if (kind == 2 && k % 3 != 0) d = 0;
+        if (kind == 3 && k != 0) d = 0;
+    }
+    return b;
+}
 
-            // a = q * b + r, computed by the library itself.
-            numero t(static_cast<std::int16_t>(radix));
-            t.copy(&q);
-            t.krat(&y);
-            t.plus(&r);
-            ASSERT_EQ(value_of(shape_of(t)), va);
-            ASSERT_LT(abs(value_of(shape_of(r))), abs(vb));
+// Every dividend length from 1 to 300 digits, across the 64 digits a pass
+// holds in place, with divisors of every shape up to one digit longer: at most
+// 20000 digit columns of subtraction each, so that the repeated subtraction
+// stays cheap.
+TEST(Gmp, DelenoModuloAtEveryLengthTo300Digits) {
+    random_shapes random(announced_seed());
+    for (int radix : {2, 10, 256}) {
+        for (int length = 1; length <= 300; ++length) {
+            shape a;
+            shape b;
+            do {
+                a = random.of_length(radix, length);
+                b = divisor_of_length(random, radix, 1 + random.below(length + 1));
+            } while (subtractions(abs(value_of(a)), abs(value_of(b)), radix) *
+                         static_cast<std::int64_t>(b.digits.size()) >
+                     20000);
+            ASSERT_NO_FATAL_FAILURE(check_division(a, b));
         }
     }
 }

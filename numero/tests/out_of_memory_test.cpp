@@ -105,6 +105,16 @@ void deleno_modulo() {
     c.modulo(&b);
 }
 
+// Operands past the 64 digits a division pass holds in place, whose spans
+// take room from the heap: 256^66 - 1 by 256^65 - 1.
+void long_deleno() {
+    numero a;
+    for (int k = 0; k < 66; ++k) a.add(255);
+    numero b;
+    for (int k = 0; k < 65; ++k) b.add(255);
+    a.deleno(&b);
+}
+
 void operators() {
     numero n;
     n = 70000;
@@ -158,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, OutOfMemory,
                                            scenario_case{"convert", convert_radices},
                                            scenario_case{"out", out_text},
                                            scenario_case{"deleno_modulo", deleno_modulo},
+                                           scenario_case{"long_deleno", long_deleno},
                                            scenario_case{"operators", operators}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -3,9 +3,11 @@
 
 #include <cstring>
 #include <ostream>
+#include <utility>
 
 #include "numero/heap.h"
 #include "numero/numero.h"
+#include "numero/numero_text.h"
 #include "numero/tests/failing_heap.h"
 #include "numero/tests/probe.h"
 
@@ -103,6 +105,31 @@ TEST(Out, TheBlockHoldsExactlyTheTextAndItsTerminator) {
     EXPECT_EQ(failing_heap::last_size(), 26u);  // 2^80 has 25 decimal digits
     heap_free(text);
     EXPECT_EQ(shape_of(n), (shape{-1, 256, {42}}));
+}
+
+// The owner of a text releases it once, wherever it was moved, and a text it
+// is given in place of its own releases that one first.
+TEST(Out, AnOwnerReleasesItsTextOnce) {
+    numero n;
+    n.insert(-42);
+    numero m;
+    m.insert(7);
+    failing_heap::reset();
+    {
+        numero_text a(n.out());
+        numero_text b(std::move(a));
+        EXPECT_EQ(a.get(), nullptr);
+        EXPECT_STREQ(b.c_str(), "-42");
+        numero_text c(m.out());
+        EXPECT_STREQ(c.c_str(), "7");
+        const std::uint64_t released = failing_heap::releases();
+        c = std::move(b);
+        EXPECT_EQ(failing_heap::releases(), released + 1);  // "7"
+        EXPECT_EQ(b.get(), nullptr);
+        EXPECT_STREQ(c.c_str(), "-42");
+        EXPECT_EQ(c.get(), reinterpret_cast<const byte*>(c.c_str()));
+    }
+    EXPECT_EQ(failing_heap::allocations(), failing_heap::releases());
 }
 
 }  // namespace

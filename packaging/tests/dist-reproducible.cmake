@@ -2,7 +2,8 @@
 # the tarball of DIR's last commit made in two clones, the second under another
 # umask, time zone and clock (faketime, a year and more ahead), is the same
 # bytes; and it holds the commit's tracked files alone, under NAME/, each
-# stamped with the commit's time, owned by 0/0, with the modes 644 or 755.
+# stamped with the commit's time, owned by 0/0, with the modes 644 or 755; its
+# checksum file beside it passes sha256sum -c.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 find_package(Git REQUIRED)
@@ -31,6 +32,12 @@ file(SHA256 ${WORK}/one.tar.gz one)
 file(SHA256 ${WORK}/two.tar.gz two)
 if(NOT one STREQUAL two)
   message(FATAL_ERROR "two clones gave two tarballs: ${WORK}/one.tar.gz and ${WORK}/two.tar.gz")
+endif()
+# Its checksum file, beside it, as sha256sum -c checks it.
+execute_process(COMMAND sha256sum -c one.tar.gz.sha256 WORKING_DIRECTORY ${WORK}
+  OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT said STREQUAL "one.tar.gz: OK\n")
+  message(FATAL_ERROR "sha256sum -c one.tar.gz.sha256 (status ${status}):\n${said}")
 endif()
 
 # The entries: tar's long listing in UTC, numeric owners.

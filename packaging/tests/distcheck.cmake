@@ -113,7 +113,7 @@ step("make install" env DESTDIR=${work}/stage bash ${tree}/scripts/install ${wor
   ${record})
 file(GLOB_RECURSE installed LIST_DIRECTORIES false ${work}/stage/*)
 list(LENGTH installed count)
-if(count LESS 14)  # 6 programs, 6 pages, the licence and the changelog
+if(count LESS 15)  # 6 programs, 6 pages, LICENSE, NEWS and README.md
   fail("make install wrote ${count} files: ${installed}")
 endif()
 step("make uninstall" env DESTDIR=${work}/stage bash ${tree}/scripts/uninstall ${record})

@@ -1,14 +1,23 @@
 # cmake -DCHECK=NAME -DRPM=FILE -DDEB=FILE -DSOURCE=DIR -DWORK=DIR -P rpm.cmake:
 # one check of the RPM against the Debian package of the same tree.
-#   files:   the same files with the same modes and owners (rpm -qplv, dpkg-deb -c)
+#   files:   the same files with the same modes and owners (rpm -qplv, dpkg-deb -c),
+#            but the licence: the RPM's LICENSE (its one %license), the .deb's
+#            copyright and changelog.gz
 #   fields:  the same name, version, summary, description, maintainer and
 #            architecture; the licence and the address of packaging/copyright
-#   bytes:   every file rpm2cpio | cpio unpacks is the .deb's, byte for byte
+#   bytes:   every file rpm2cpio | cpio unpacks is the .deb's, byte for byte;
+#            its LICENSE is the source's
 #   install: installed under a scratch root (rpm --root --nodeps) and removed,
 #            nothing left but rpm's own database
 #   lint:    rpmlint with packaging/rpmlintrc has nothing to say
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+# The files of one package alone: the plain install's licence in the RPM,
+# Debian's copyright file and changelog in the .deb.
+set(doc /usr/share/doc/prime-suite)
+set(rpm_only ${doc}/LICENSE)
+set(deb_only ${doc}/copyright ${doc}/changelog.gz)
 
 # run(OUT cmd...): the command's standard output; any failure ends the check.
 function(run out)
@@ -34,9 +43,12 @@ function(check_files)
   foreach(kind rpm deb)
     string(REPLACE "\n" ";" lines "${${kind}_listing}")
     set(entries)
+    set(${kind}_own)
     foreach(line IN LISTS lines)
       if(line STREQUAL "" OR line MATCHES "^d")
         continue()
+      elseif(line MATCHES " \\.?(/[^ ]+)$" AND CMAKE_MATCH_1 IN_LIST ${kind}_only)
+        list(APPEND ${kind}_own ${CMAKE_MATCH_1})
       elseif(kind STREQUAL rpm AND line MATCHES
           "^([^ ]+) +[0-9]+ root +root +[0-9]+ [A-Z][a-z][a-z] +[0-9]+ +[0-9:]+ (/[^ ]+)")
         list(APPEND entries "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
@@ -53,6 +65,15 @@ function(check_files)
     message(FATAL_ERROR "the RPM holds no files")
   endif()
   expect_equal("the files" "${rpm_files}" "${deb_files}")
+  foreach(kind rpm deb)
+    list(SORT ${kind}_own)
+    list(SORT ${kind}_only)
+    if(NOT ${kind}_own STREQUAL ${kind}_only)
+      message(FATAL_ERROR "the ${kind} package's own files: ${${kind}_own}, not ${${kind}_only}")
+    endif()
+  endforeach()
+  run(licences rpm -qpL ${RPM})
+  expect_equal("the licence files (%license)" "${licences}" "${rpm_only}\n")
 endfunction()
 
 function(check_fields)
@@ -106,6 +127,13 @@ function(check_bytes)
     message(FATAL_ERROR "rpm2cpio | cpio: ${statuses}")
   endif()
   run(ignored dpkg-deb -x ${DEB} ${WORK}/deb)
+  file(SHA256 ${WORK}/rpm${rpm_only} rpm_sum)
+  file(SHA256 ${SOURCE}/LICENSE source_sum)
+  expect_equal("LICENSE" "${rpm_sum}" "${source_sum}")
+  file(REMOVE ${WORK}/rpm${rpm_only})
+  foreach(f IN LISTS deb_only)
+    file(REMOVE ${WORK}/deb${f})
+  endforeach()
   files_under(rpm_files ${WORK}/rpm)
   files_under(deb_files ${WORK}/deb)
   expect_equal("the unpacked files" "${rpm_files}" "${deb_files}")

@@ -1,12 +1,27 @@
 # cmake -DVERSION=V -DSOURCE=DIR -DPAGES=DIR -P version.cmake: the one version
-# of the project is the top entry of packaging/changelog and of NEWS, and the
-# footer of every manual page the build made in PAGES.
+# of the project is the top entry of packaging/changelog, of the Debian source
+# package's changelog (V-1, packaging/debian/changelog) and of NEWS, the spec
+# file's Version and its changelog's top entry (V-1), and the footer of every
+# manual page the build made in PAGES.
 file(STRINGS ${SOURCE}/packaging/changelog top LIMIT_COUNT 1)
 if(NOT top MATCHES "^prime-suite \\(([^)]*)\\) ")
   message(FATAL_ERROR "packaging/changelog: no entry on its first line: ${top}")
 endif()
 if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
   message(FATAL_ERROR "packaging/changelog's top entry is ${CMAKE_MATCH_1}, the project's version ${VERSION}")
+endif()
+file(STRINGS ${SOURCE}/packaging/debian/changelog top LIMIT_COUNT 1)
+if(NOT top MATCHES "^prime-suite \\(${VERSION}-1\\) ")
+  message(FATAL_ERROR "packaging/debian/changelog: the top entry is not ${VERSION}-1: ${top}")
+endif()
+set(spec ${SOURCE}/packaging/prime-suite.spec)
+file(STRINGS ${spec} field REGEX "^Version: " LIMIT_COUNT 1)
+if(NOT field MATCHES "^Version: +${VERSION}$")
+  message(FATAL_ERROR "${spec}: \"${field}\", the project's version ${VERSION}")
+endif()
+file(STRINGS ${spec} entry REGEX "^\\* [A-Z]" LIMIT_COUNT 1)
+if(NOT entry MATCHES " - ${VERSION}-1$")
+  message(FATAL_ERROR "${spec}: the changelog's top entry is \"${entry}\", not ${VERSION}-1")
 endif()
 # NEWS: the first line that starts with a version is the newest release.
 file(STRINGS ${SOURCE}/NEWS releases REGEX "^[0-9]+\\.[0-9]+\\.[0-9]+ " LIMIT_COUNT 1)

@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <random>
 
+#ifndef _WIN32
+#include <unistd.h>
+#include <csignal>
+#endif
+
 #include "console/tests/pinned_generator.h"
 #include "termtest/expected.h"
 #include "termtest/random_seed.h"
+#include "termtest/time_scale.h"
 
 namespace {
 
@@ -30,6 +37,7 @@ const PowerCase kPowerCases[] = {
     {99999, 5, 100003, 74315},        // wrapped; the true power is 98979 (Python pow)
     {99999, 13, 100003, 223},         // wrapped, passes of runs 8, 4, 1 (model; true 93152)
     {123457, 2283, 1000003, 898831},  // wrapped (model; true 411474)
+    {2, 0x7FFFFFFF, 7, 2},            // the largest m: 2^3 = 1 mod 7, 2^31 - 1 = 1 mod 3
 };
 
 TEST(Ferm, Table) {
@@ -48,6 +56,22 @@ TEST(Ferm, ExactUpToModulus65536) {
         ASSERT_EQ(ferm(a, m, p), expected::modular_power(a, m, p)) << a << "^" << m << " mod " << p;
     }
 }
+
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32) && !defined(NDEBUG)
+// From m = 2^31 on the doubling of a run would wrap to 0 and never end: the
+// assertion stops the call at once. The child is killed by SIGALRM after 10 s
+// (scaled) should the call run on, which is no stop by the assertion.
+TEST(FermDeathTest, ExponentFrom2To31StopsOnTheAssertion) {
+    const auto deadline = std::chrono::duration_cast<std::chrono::seconds>(
+        termtest::scaled(std::chrono::seconds(10)));
+    EXPECT_EXIT(
+        {
+            alarm(static_cast<unsigned>(deadline.count()));
+            ferm(2, 0x80000000u, 7);
+        },
+        testing::KilledBySignal(SIGABRT), "Assertion .m < 0x80000000u. failed");
+}
+#endif
 
 // Pins the generator for each test and frees it again.
 class Rmtest : public ::testing::Test {

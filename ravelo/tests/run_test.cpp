@@ -1,14 +1,17 @@
 // ravelo end to end in an emulated 80 x 25 terminal: whole runs with the clock
 // standing still (every trial of a run draws the same base, see
-// console/tests/pinned_generator.h), and the start of the program as shipped.
+// console/tests/pinned_generator.h), the start of the program as shipped, and
+// the trial division alone over a longer range.
 // The file faults, the signals and the run without a terminal are in
 // reliability/fault_test.cpp.
+#include <gmpxx.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "console/tests/pinned_generator.h"
 #include "termtest/expected.h"
@@ -146,6 +149,52 @@ TEST_P(RaveloRun, FullRange) {
 
 INSTANTIATE_TEST_SUITE_P(Clocks, RaveloRun, testing::ValuesIn(kClocks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The candidates of ravelo_division, 2^80 ... 2^80 + 1035, whose trials all say
+// "composite".
+constexpr int kDivisionCandidates = 1036;
+
+// The narration of the candidate p in ravelo_division: a dot per division up to
+// the first of `small` that divides p (GMP), then the verdict; when none does,
+// the trials' heading before it. Counts in `smallest[i]` the candidates whose
+// smallest factor among them is small[i].
+std::string division_narration(const mpz_class& p, const std::vector<std::uint32_t>& small,
+                               std::vector<int>& smallest) {
+    std::string text = "probiha deleni malymi prvocisly\n";
+    std::size_t i = 0;
+    while (i < small.size() && !mpz_divisible_ui_p(p.get_mpz_t(), small[i])) ++i;
+    text += std::string(i < small.size() ? i + 1 : small.size(), '.') + "\n";
+    if (i < small.size()) {
+        ++smallest[i];
+    } else {
+        text += "probiha test zda je cislo prvocislo 6x\n";
+    }
+    return text + "cislo " + p.get_str() + " neni prvocislo\n";
+}
+
+// Each of the twenty small primes (a sieve) stops the trial division of the
+// candidates it is the smallest factor of, and no other: one dot per division
+// made, the dividing one included.
+TEST(RaveloDivisionRun, EachSmallPrimeDividesAtItsPlace) {
+    if (termtest::under_wine()) GTEST_SKIP() << "the same trial division as the native build's";
+    const std::vector<std::uint32_t> small = expected::first_primes(20);
+    const mpz_class min = mpz_class(1) << 80;
+    std::string narration = "pocitam prvocisla od " + min.get_str() + " do " +
+                            mpz_class(min + kDivisionCandidates).get_str() + " \n";
+    std::vector<int> smallest(small.size(), 0);
+    for (int k = 0; k < kDivisionCandidates; ++k)
+        narration += division_narration(min + k, small, smallest);
+    for (std::size_t i = 0; i < small.size(); ++i)
+        ASSERT_GT(smallest[i], 0) << small[i] << " is the smallest factor of no candidate";
+    ScratchDir dir;
+    termtest::DetachedOptions options;
+    options.workdir = dir.path();
+    const Result r = termtest::run(DIVISION_PATH, options);
+    ASSERT_TRUE(r.exited()) << r.errors;
+    EXPECT_EQ(r.exit_code(), 0);
+    EXPECT_TRUE(expected::same_text(r.output, narration));
+    EXPECT_EQ(termtest::read_file(dir.file("prime3.txt")), "");
+}
 
 // A key waiting from the start ends the run at the first passing trial: the
 // first trial of 2^80 + 13, after the verdict on 2^80 + 12 and before any

@@ -18,7 +18,8 @@
 //              a run; with --bench-native, each line has the seconds of a run
 //              of PROGRAM (native ravelo) after it, run in turn with the page's
 //   --profile  runs ravelo once in the page under Chromium's sampling profiler
-//              and writes the functions that took the most time to FILE
+//              (in the run's worker) and writes the functions that took the
+//              most time to FILE
 // Ends with status 0 when every test passed, 1 otherwise.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -83,6 +84,22 @@ async function startServer(folder) {
     server.once('exit', (code) => reject(new Error('serve.py ended with status ' + code)));
   });
   return address;
+}
+
+// Starts Python's own static file server on `folder`, which sends no
+// cross-origin isolation headers; its address.
+async function startPlainServer(folder) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1',
+    '--directory', folder, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  cleanups.push(() => server.kill('SIGTERM'));
+  const lines = readline.createInterface({ input: server.stdout });
+  return new Promise((resolve, reject) => {
+    lines.on('line', (line) => {
+      const address = line.match(/\((http:\/\/[^)]*)\)/);
+      if (address) resolve(address[1]);
+    });
+    server.once('exit', (code) => reject(new Error('http.server ended with status ' + code)));
+  });
 }
 
 async function startBrowser(puppeteer) {
@@ -381,16 +398,28 @@ async function nativeRun(program) {
   }
 }
 
-// ravelo's full run in the page under Chromium's sampling profiler; a table of
+// ravelo's full run in the page under Chromium's sampling profiler, in the
+// worker it runs in; a table of
 // the functions by their own time (the samples' share), longest first.
 async function profileRun(page) {
-  const session = await page.createCDPSession();
+  // The program runs in the worker the page keeps ready for the next run.
+  const worker = page.workers()[0] ?? await new Promise((found) => page.once('workercreated', found));
+  const session = worker.client;
+  // The page ends a run's worker once the run has ended: held until the
+  // profile is read.
+  await page.evaluate(() => {
+    window.endWorker = Worker.prototype.terminate;
+    Worker.prototype.terminate = function() {
+      window.heldWorker = this;
+    };
+  });
   await session.send('Profiler.enable');
   await session.send('Profiler.setSamplingInterval', { interval: 100 });
   await session.send('Profiler.start');
   await start(page, 'ravelo');
   const { seconds } = await ended(page);
   const { profile } = await session.send('Profiler.stop');
+  await page.evaluate(() => window.endWorker.call(window.heldWorker));
   const own = new Map();
   const byId = new Map(profile.nodes.map((node) => [node.id, node]));
   const deltas = profile.timeDeltas;
@@ -450,6 +479,24 @@ async function main() {
     const shown = await page.evaluate(() =>
       window.terminalText(new Uint8Array([0x70, 0x61, 0x6d, 0xd8, 0x74, 0x69, 0x0a])));
     check('web.page.ScreenShowsCodePage852', shown === 'pam\u011bti\n', JSON.stringify(shown));
+  });
+  // Served without the cross-origin isolation headers, the page runs nothing
+  // and says which headers it needs.
+  await runTest('web.page.SaysItNeedsCrossOriginIsolation', async () => {
+    const test = 'web.page.SaysItNeedsCrossOriginIsolation';
+    const plain = await browser.newPage();
+    await plain.goto(await startPlainServer(path.resolve(options.page)), { waitUntil: 'load' });
+    await plain.waitForFunction(() => document.getElementById('status').dataset.state !== undefined);
+    const shown = await plain.evaluate(() => ({
+      state: document.getElementById('status').dataset.state,
+      text: document.getElementById('status').textContent,
+      enabled: [...document.querySelectorAll('button[data-program]')].filter((b) => !b.disabled).length,
+    }));
+    check(test, shown.state === 'not isolated', 'state ' + shown.state);
+    check(test, shown.text.includes('"Cross-Origin-Opener-Policy: same-origin"') &&
+      shown.text.includes('"Cross-Origin-Embedder-Policy: require-corp"'), 'status: ' + shown.text);
+    check(test, shown.enabled === 0, shown.enabled + ' buttons enabled');
+    await plain.close();
   });
   await runTest('web.page.NoConsoleErrorNorFailedRequest', async () => {
     check('web.page.NoConsoleErrorNorFailedRequest', problems.length === 0, problems.join('\n  '));

@@ -5,20 +5,19 @@
 // sequences where the console takes them, else through the console's own
 // calls. All state (the handles, what the modes were changed by) lives in this
 // file; the control handler runs on a thread of its own and only undoes those
-// changes.
+// changes. The calls that the tests make fail go through the seam
+// (windows_calls.h).
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "console/console.h"
-#include "console/output_primitives.h"
 #include "console/screen_sequences.h"
-#include "console/whole_lines.h"
+#include "console/windows_calls.h"
 
 namespace console {
 namespace {
@@ -58,9 +57,9 @@ HANDLE open_console(const char* name) {
 void restore_modes() {
     DWORD mode = 0;
     if (is_set(key_mode_on) && GetConsoleMode(keyboard, &mode))
-        SetConsoleMode(keyboard, mode | cleared_input_flags);
+        windows::set_mode(keyboard, mode | cleared_input_flags);
     if (is_set(sequences_turned_on) && GetConsoleMode(screen, &mode))
-        SetConsoleMode(screen, mode & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_PROCESSING));
+        windows::set_mode(screen, mode & ~static_cast<DWORD>(ENABLE_VIRTUAL_TERMINAL_PROCESSING));
 }
 
 // Every console event ends the program (the default handler runs next): the
@@ -91,7 +90,7 @@ void enable_sequences() {
     take_ways_out();
     // Before the change: a Ctrl-C right after it must undo it.
     InterlockedExchange(&sequences_turned_on, 1);
-    sequences = SetConsoleMode(screen, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    sequences = windows::set_mode(screen, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
     if (!sequences) InterlockedExchange(&sequences_turned_on, 0);
 }
 
@@ -111,7 +110,7 @@ void write_all(HANDLE out, const char* text, std::size_t length) {
     while (length > 0) {
         const DWORD chunk = length > 16384 ? 16384 : static_cast<DWORD>(length);
         DWORD written = 0;
-        if (!WriteConsoleA(out, text, chunk, &written, nullptr) || written == 0) return;
+        if (!windows::write_console(out, text, chunk, &written) || written == 0) return;
         text += written;
         length -= written;
     }
@@ -175,7 +174,7 @@ bool closed_descriptor(int fd) {
 void start() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (!closed_descriptor(fd)) continue;
-        const int null_fd = _open("NUL", fd == 1 ? _O_RDONLY : _O_RDWR);
+        const int null_fd = windows::open_null(fd == 1 ? _O_RDONLY : _O_RDWR);
         if (null_fd >= 0 && null_fd != fd) {
             _dup2(null_fd, fd);
             _close(null_fd);
@@ -241,7 +240,7 @@ void watch_keys() {
     // Before the change: a Ctrl-C right after it must undo it.
     InterlockedExchange(&key_mode_on, 1);
     // Ctrl-C stays a signal (ENABLE_PROCESSED_INPUT is kept).
-    if (cleared_input_flags != 0 && !SetConsoleMode(in, mode & ~key_flags)) {
+    if (cleared_input_flags != 0 && !windows::set_mode(in, mode & ~key_flags)) {
         InterlockedExchange(&key_mode_on, 0);
         return;
     }
@@ -267,119 +266,6 @@ bool key_waiting() {
         if (first_key < count) return true;
     }
     return false;
-}
-
-// ---- Output files -------------------------------------------------------------
-//
-// The primitives under the programs' output files (output_file.cpp).
-
-namespace {
-
-DWORD open_error = 0;  // the system's error code of the last open_exclusive that failed
-char reason_text[256];
-
-OpenResult open_failed(HANDLE handle, DWORD error) {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    open_error = error;
-    return OpenResult::failed;
-}
-
-// Reads `length` bytes of the file at `offset` through `handle`, whose own
-// file position stays where it is.
-bool read_at(HANDLE handle, char* bytes, DWORD length, std::uint64_t offset) {
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD got = 0;
-    return ReadFile(handle, bytes, length, &got, &at) && got == length;
-}
-
-// Cuts the disk file open on `handle` back to its whole lines (whole_lines.h).
-// No write of the C library's can be watched here (there is no fopencookie),
-// so the file is read from its end, one block at a time, for its last "\n".
-bool cut_to_last_line(HANDLE handle) {
-    if (GetFileType(handle) != FILE_TYPE_DISK) return true;  // a device keeps nothing
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handle, &size)) return false;
-    std::uint64_t end = static_cast<std::uint64_t>(size.QuadPart);
-    std::uint64_t keep = 0;
-    char block[4096];
-    while (end > 0 && keep == 0) {
-        const std::uint64_t start = end > sizeof block ? end - sizeof block : 0;
-        const auto wanted = static_cast<DWORD>(end - start);
-        if (!read_at(handle, block, wanted, start)) return false;
-        keep = static_cast<std::uint64_t>(
-            whole_lines_end(block, wanted, static_cast<std::int64_t>(start), 0));
-        end = start;
-    }
-    if (keep == static_cast<std::uint64_t>(size.QuadPart)) return true;
-    LARGE_INTEGER cut{};
-    cut.QuadPart = static_cast<LONGLONG>(keep);
-    return SetFilePointerEx(handle, cut, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
-}
-
-}  // namespace
-
-OpenResult open_exclusive(const char* name, std::FILE** file) {
-    *file = nullptr;
-    // Opened, not emptied yet; shared, so that the lock alone tells a second copy.
-    const HANDLE handle =
-        CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return open_failed(handle, GetLastError());
-    // A device or a pipe is neither locked nor emptied; a file system without
-    // locks is written as before, unlocked.
-    const bool disk_file = GetFileType(handle) == FILE_TYPE_DISK;
-    OVERLAPPED whole{};
-    if (disk_file &&
-        !LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                    MAXDWORD, &whole) &&
-        GetLastError() == ERROR_LOCK_VIOLATION) {
-        CloseHandle(handle);
-        return OpenResult::in_use;
-    }
-    if (disk_file && !SetEndOfFile(handle)) return open_failed(handle, GetLastError());
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_TEXT);
-    if (fd < 0) return open_failed(handle, ERROR_TOO_MANY_OPEN_FILES);
-    *file = _fdopen(fd, "w");  // text mode: "\n" is written as CRLF
-    if (*file == nullptr) {
-        _close(fd);
-        open_error = ERROR_NOT_ENOUGH_MEMORY;
-        return OpenResult::failed;
-    }
-    return OpenResult::opened;
-}
-
-const char* failure_reason() {
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, open_error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-                                  reason_text, sizeof reason_text, nullptr);
-    if (length == 0) {
-        length = static_cast<DWORD>(
-            std::snprintf(reason_text, sizeof reason_text, "system error %lu", open_error));
-    }
-    // One line of ASCII: no line end, no final full stop, '?' for any other byte.
-    while (length > 0 && (reason_text[length - 1] == '\r' || reason_text[length - 1] == '\n' ||
-                          reason_text[length - 1] == ' ' || reason_text[length - 1] == '.'))
-        reason_text[--length] = '\0';
-    for (DWORD i = 0; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(reason_text[i]);
-        if (c < 0x20 || c > 0x7E) reason_text[i] = '?';
-    }
-    return reason_text;
-}
-
-bool close_cut_back(std::FILE* f) {
-    // A second handle keeps the file and its lock while f closes.
-    const HANDLE original = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
-    HANDLE kept = INVALID_HANDLE_VALUE;
-    const bool duplicated = DuplicateHandle(GetCurrentProcess(), original, GetCurrentProcess(),
-                                            &kept, 0, FALSE, DUPLICATE_SAME_ACCESS) != 0;
-    std::fclose(f);
-    if (!duplicated) return false;
-    const bool cut = cut_to_last_line(kept);
-    CloseHandle(kept);
-    return cut;
 }
 
 }  // namespace console
