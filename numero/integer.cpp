@@ -58,6 +58,10 @@ void numero::copy(numero* i) {
         *akta = *aktb;
     }
     for (; akta; akta = as_digit(vertex::get_at(ca))) *akta = 0;
-    for (; aktb; aktb = as_digit(vertex::get_at(cb))) cisla.addl(new_digit(*aktb));
+    for (; aktb; aktb = as_digit(vertex::get_at(cb))) {
+        akta = new_digit(0);
+        cisla.addl(akta);
+        *akta = *aktb;
+    }
     clean();
 }
