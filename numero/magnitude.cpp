@@ -9,6 +9,8 @@
 // subtraction writes x's own digit blocks and visits only the columns that can
 // change: those of j's non-zero digits and those their borrows reach. A span
 // holds kHeld digits in place and takes room for more from the library's heap.
+// In radix 256 the columns a subtraction changes, for the divisors of tessik
+// and ravelo, are held in windows: adjacent digits in one machine word.
 #include "numero/magnitude.h"
 
 #include <cassert>
