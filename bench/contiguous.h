@@ -110,30 +110,36 @@ inline void minus(number& x, const number& y) {
 }
 
 // x *= y by long multiplication; the sign is the product of the signs, also
-// for a zero product.
+// for a zero product. The product is built in a buffer kept from call to call,
+// which then trades places with x's digits.
 inline void krat(number& x, const number& y) {
-    std::vector<std::uint8_t> p(x.d.size() + y.d.size(), 0);
-    for (std::size_t i = 0; i < x.d.size(); ++i) {
+    static std::vector<std::uint8_t> p;
+    const std::size_t nx = x.d.size(), ny = y.d.size();
+    p.assign(nx + ny, 0);
+    const std::uint8_t* xd = x.d.data();
+    const std::uint8_t* yd = y.d.data();
+    std::uint8_t* pd = p.data();
+    for (std::size_t i = 0; i < nx; ++i) {
         unsigned c = 0;
-        for (std::size_t j = 0; j < y.d.size(); ++j) {
-            const unsigned a = x.d[i] * y.d[j] + p[i + j] + c;
-            p[i + j] = static_cast<std::uint8_t>(a);
+        for (std::size_t j = 0; j < ny; ++j) {
+            const unsigned a = xd[i] * yd[j] + pd[i + j] + c;
+            pd[i + j] = static_cast<std::uint8_t>(a);
             c = a >> 8;
         }
-        p[i + y.d.size()] = static_cast<std::uint8_t>(c);
+        pd[i + ny] = static_cast<std::uint8_t>(c);
     }
     const int sign = x.sign * y.sign;
-    x.d = p;
+    x.d.swap(p);
     trim(x);
     x.sign = sign;
 }
 
-// |i| shifted up by m - 1 digits (none for m <= 1).
-inline number shifted(const number& i, std::ptrdiff_t m) {
-    number j;
-    j.d.assign(m > 1 ? m - 1 : 0, 0);
+// j becomes |i| shifted up by m - 1 digits (none for m <= 1).
+inline void shift_into(number& j, const number& i, std::ptrdiff_t m) {
+    const std::size_t zeros = m > 1 ? static_cast<std::size_t>(m - 1) : 0;
+    j.sign = 1;
+    j.d.assign(zeros, 0);
     j.d.insert(j.d.end(), i.d.begin(), i.d.end());
-    return j;
 }
 
 inline bool is_zero(const number& i) {
@@ -143,19 +149,51 @@ inline bool is_zero(const number& i) {
     return true;
 }
 
+// One subtraction of a pass, what minus(x, j) does for a positive x with at
+// least j's digit count: |x| - |j|, trimmed; when |j| is the larger, the
+// negation after the final borrow makes x -(|j| - |x|).
+inline void subtract_once(number& x, const number& j) {
+    std::uint8_t* xd = x.d.data();
+    const std::uint8_t* jd = j.d.data();
+    const std::size_t nx = x.d.size(), nj = j.d.size();
+    unsigned b = 0;
+    std::size_t k = 0;
+    for (; k < nj; ++k) {
+        const unsigned a = xd[k] - jd[k] - b;
+        xd[k] = static_cast<std::uint8_t>(a);
+        b = a >> 31;
+    }
+    for (; b != 0 && k < nx; ++k) {
+        const unsigned a = xd[k] - b;
+        xd[k] = static_cast<std::uint8_t>(a);
+        b = a >> 31;
+    }
+    if (b != 0) {
+        x.sign = -1;
+        b = 0;
+        for (k = 0; k < nx; ++k) {
+            const unsigned a = 0u - xd[k] - b;
+            xd[k] = static_cast<std::uint8_t>(a);
+            b = a >> 31;
+        }
+    }
+    trim(x);
+}
+
 // x becomes x mod i (the sign of x), or with `quotient` x / i, by the passes of
 // repeated subtraction; a zero divisor gives x and zero.
 inline void divide(number& x, const number& i, bool quotient) {
     const int savesgn = quotient ? x.sign * i.sign : x.sign;
-    number d;
+    number d, j, mm;
     x.sign = 1;
     std::ptrdiff_t m = is_zero(i) ? 0 : static_cast<std::ptrdiff_t>(i.d.size());
     while (m > 0) {
         m = static_cast<std::ptrdiff_t>(x.d.size()) - static_cast<std::ptrdiff_t>(i.d.size());
-        const number j = shifted(i, m);
-        const number mm = shifted(of(1), m);
+        shift_into(j, i, m);
+        if (quotient) shift_into(mm, of(1), m);
         while (x.sign == 1) {
-            minus(x, j);
+            if (x.d.size() < j.d.size()) x.d.resize(j.d.size(), 0);
+            subtract_once(x, j);
             ++subtractions;
             columns += j.d.size();
             if (quotient) plus(d, mm);
@@ -164,7 +202,7 @@ inline void divide(number& x, const number& i, bool quotient) {
         if (quotient) minus(d, mm);
     }
     if (quotient) {
-        x = d;
+        x.d.swap(d.d);
         trim(x);
         if (x.d.empty()) x.d.push_back(0);
     }

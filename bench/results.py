@@ -239,17 +239,25 @@ visits those runs and the columns their borrows reach: a column where the
 divisor's digit is 0 and no borrow comes in changes nothing, so it is skipped.
 ravelo's shifted divisors, (2^80 + c) * 256^k, are two runs of one digit each.
 The pass runs its subtractions in a loop of their own until the receiver
-changes shape (its top digit trimmed, or below zero), and keeps the digits at
-each run's column and at the column above it in registers: every subtraction
-still stores them into their blocks, but loads nothing that the one before it
-stored, and a run's borrow is taken by the column above without a branch. The
+changes shape (its top digit trimmed, or below zero). In radix 256 it holds a
+step's columns in windows, adjacent digits of the receiver in one machine word
+that one machine subtraction takes, the borrow running through them as through
+the columns one by one: for a divisor of one run, the columns from the run's
+lowest to the receiver's top (at most three, all of tessik's); for two runs of
+one digit each, the low run's column with the one above it, and the high run's
+column with the top, a borrow out of the low window rippling through memory to
+the high run. Every subtraction still stores each digit of its windows into
+its block, but loads nothing that the one before it stored, and tests the top
+digit in its register. What is left per subtraction in ravelo is two machine
+subtractions, four byte stores, the test of the low window's borrow and of the
+top, and the loop. Other shapes, and other radices, take the columns one by
+one with the digits at each run's column and the column above it held. The
 quotient counts its units in a machine word, added to its blocks in one sum
-when the pass ends. What is left per subtraction is the two columns, their two stores,
-the test of the top digit and the loop; the radix 256 is known to the compiler
-there, so that a difference wraps in a byte. The subtraction count is fixed by
-the method (one full subtraction per unit of the quotient). tessik's time
-beyond its subtractions is mostly the heap: every digit and list node is a
-block of its own, allocated and released where the method says.
+when the pass ends. The subtraction count is fixed by the method (one full subtraction per unit of the
+quotient). tessik's subtractions are now about a fifth of its time; the rest
+is the operations around them on numbers of one to three digits (copies,
+trims, sums, comparisons, a pass's setting up) and the heap: every digit and
+list node is a block of its own, allocated and released where the method says.
 """
 
 
@@ -272,10 +280,11 @@ def main():
     if browser:
         parts += [browser.strip(), ""]
     parts += [section(now, "After (latest run)"), section(before, "Before (baseline)")]
-    # Figures measured by hand, kept in a file of their own beside this script.
-    kept = os.path.join(os.path.dirname(os.path.abspath(__file__)), "small_block_heap.md")
-    with open(kept, encoding="utf-8") as f:
-        parts += [f.read().strip()]
+    # Figures measured by hand, each change's in a file of its own beside this script.
+    for name in ("small_block_heap.md", "held-windows.md"):
+        kept = os.path.join(os.path.dirname(os.path.abspath(__file__)), name)
+        with open(kept, encoding="utf-8") as f:
+            parts += [f.read().strip(), ""]
     sys.stdout.write("\n".join(parts).rstrip() + "\n")
 
 

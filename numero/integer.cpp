@@ -46,20 +46,22 @@ void numero::copy(numero* i) {
     if (i == this) return;  // a copy of itself changes nothing
     setsign(i->sign);
     SystemSize = i->SystemSize;
+    // Both walks on cursors held in locals: the common digits overwritten, the
+    // number's surplus digits set to 0, i's further digits appended as new blocks.
     cisla.start();
     i->cisla.start();
-    byte* akta = as_digit(cisla.get());
-    byte* aktb = as_digit(i->cisla.get());
-    bool overa = !akta;
-    bool overb = !aktb;
-    while (!overa || !overb) {
-        if (overa) {
-            akta = new_digit(0);
-            cisla.addl(akta);
-        }
-        *akta = overb ? 0 : *aktb;
-        if (!overa && !(akta = as_digit(cisla.get()))) overa = true;
-        if (!overb && !(aktb = as_digit(i->cisla.get()))) overb = true;
+    vertex::order* ca = cisla.cursor();
+    vertex::order* cb = i->cisla.cursor();
+    byte* akta = as_digit(vertex::get_at(ca));
+    byte* aktb = as_digit(vertex::get_at(cb));
+    for (; akta && aktb; akta = as_digit(vertex::get_at(ca)), aktb = as_digit(vertex::get_at(cb))) {
+        *akta = *aktb;
+    }
+    for (; akta; akta = as_digit(vertex::get_at(ca))) *akta = 0;
+    for (; aktb; aktb = as_digit(vertex::get_at(cb))) {
+        akta = new_digit(0);
+        cisla.addl(akta);
+        *akta = *aktb;
     }
     clean();
 }

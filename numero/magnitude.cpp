@@ -9,11 +9,14 @@
 // subtraction writes x's own digit blocks and visits only the columns that can
 // change: those of j's non-zero digits and those their borrows reach. A span
 // holds kHeld digits in place and takes room for more from the library's heap.
+// In radix 256 the columns a subtraction changes, for the divisors of tessik
+// and ravelo, are held in windows: adjacent digits in one machine word.
 #include "numero/magnitude.h"
 
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "numero/heap.h"
 #include "numero/tally.h"
@@ -304,6 +307,130 @@ inline buble subtract_shifted(byte* const* r, std::int32_t nr, const divisor_vie
     }
 }
 
+// In radix 256 the digits a step changes can be held as windows: adjacent
+// columns of x in one machine word, the lowest column in its low byte, so that
+// one machine subtraction takes them all, its borrow running through them as
+// it would through the columns one by one, and a word below zero is a borrow
+// out of the window's top column (its bytes then hold the digits the columns
+// would, 256^width more). A window lives in locals whose address is never
+// taken: the byte stores of a step, which may alias anything in memory, leave
+// it in a register. Each step still stores every digit of its windows into
+// its block.
+template <int width>
+struct window {
+    static_assert(width >= 1 && width <= 3);
+    byte* at[width];
+    buble v = 0;  // x's digits in the window's columns
+    buble j = 0;  // j's digits there
+
+    // The window of r[from .. from + width) and j's digits there.
+    window(byte* const* r, const divisor_view& jn, std::int32_t from) {
+        for (std::int32_t k = 0; k < width; ++k) {
+            at[k] = r[from + k];
+            v |= buble{*at[k]} << (8 * k);
+            if (from + k < jn.nj) j |= buble{jn.jv[from + k]} << (8 * k);
+        }
+    }
+    // Stores the digits of v into their blocks.
+    void store() const {
+        for (std::int32_t k = 0; k < width; ++k) *at[k] = static_cast<byte>(v >> (8 * k));
+    }
+    // v, gone below zero, as the digits the columns hold; the borrow out, 1.
+    buble wrap() {
+        v += buble{1} << (8 * width);
+        return 1;
+    }
+};
+
+// The steps until x changes shape, for j one run and x's top digit at most
+// two columns above the run's lowest: one window holds every column a step
+// changes. Their number; `below` as steps_in_shape() sets it.
+template <int width>
+std::uint32_t one_window_steps(byte* const* r, const divisor_view& j, bool& below) {
+    window<width> x(r, j, j.from[0]);
+    const buble top = buble{1} << (8 * (width - 1));  // the least with a top digit not 0
+    const buble jw = x.j;
+    std::uint32_t n = 0;
+    do {
+        ++n;
+        x.v -= jw;
+        x.store();
+    } while (x.v >= top);
+    below = x.v < 0;
+    return n;
+}
+
+// The steps until x changes shape, for j two runs of one column each (ravelo's
+// divisors) and x's top digit the high run's column or the one above it: a
+// window of the low run's column and the one above, and one from the high
+// run's column to the top. A borrow out of the low window ripples through
+// memory to the high run, rarely: the runs lie at least kGap zeros apart.
+template <int high_width>
+std::uint32_t two_window_steps(byte* const* r, const divisor_view& j, bool& below) {
+    const std::int32_t low = j.from[0];
+    const std::int32_t high = j.from[1];
+    assert(high >= low + 1 + kGap);
+    window<2> lo(r, j, low);
+    window<high_width> hi(r, j, high);
+    const buble top = buble{1} << (8 * (high_width - 1));
+    const buble jl = lo.j;
+    const buble jh = hi.j;
+    std::uint32_t n = 0;
+    for (;;) {
+        for (;;) {  // the steps whose borrow stays in the low window
+            ++n;
+            lo.v -= jl;
+            if (lo.v < 0) break;
+            lo.store();
+            hi.v -= jh;
+            hi.store();
+            if (hi.v < top) {
+                below = hi.v < 0;
+                return n;
+            }
+        }
+        const buble b = carry_borrow(r, low + 2, high, radix_256{}, lo.wrap());
+        lo.store();
+        hi.v -= jh + b;
+        hi.store();
+        if (hi.v < top) {
+            below = hi.v < 0;
+            return n;
+        }
+    }
+}
+
+// The steps on x held in r[0 .. nr) in windows, when j and x have a shape
+// windows hold: true, their number in n; else false.
+inline bool window_steps(byte* const* r, std::int32_t nr, const divisor_view& j, bool& below,
+                         std::uint32_t& n) {
+    if (j.count == 1) {
+        switch (nr - j.from[0]) {  // the columns from the run's lowest to the top
+            case 1:
+                n = one_window_steps<1>(r, j, below);
+                return true;
+            case 2:
+                n = one_window_steps<2>(r, j, below);
+                return true;
+            case 3:
+                n = one_window_steps<3>(r, j, below);
+                return true;
+            default:
+                return false;
+        }
+    }
+    if (j.count != 2 || j.to[0] - j.from[0] != 1 || j.to[1] - j.from[1] != 1) return false;
+    if (nr == j.to[1]) {
+        n = two_window_steps<1>(r, j, below);
+        return true;
+    }
+    if (nr == j.to[1] + 1) {
+        n = two_window_steps<2>(r, j, below);
+        return true;
+    }
+    return false;
+}
+
 // The steps on x held in r[0 .. nr), for nj <= nr, until x changes shape: its
 // top digit becomes 0, or a step goes below zero (`below`); their number.
 template <int shape, class Radix>
@@ -311,6 +438,10 @@ std::uint32_t steps_in_shape(byte* const* r, std::int32_t nr, const divisor& hel
                              Radix sys, bool& below) {
     const divisor_view j(held);
     assert(j.nj <= nr);
+    if constexpr (std::is_same_v<Radix, radix_256>) {
+        std::uint32_t n = 0;
+        if (window_steps(r, nr, j, below, n)) return n;
+    }
     first_runs c = hold<shape>(r, nr, j);
     std::uint32_t n = 0;
     buble b = 0;

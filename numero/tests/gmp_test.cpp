@@ -282,4 +282,45 @@ TEST(Gmp, DelenoModuloAtEveryLengthTo300Digits) {
     }
 }
 
+// The divisors whose passes hold a step's columns in windows (radix 256): one
+// run of one to three digits, or two runs of one digit each, two to nine zeros
+// apart (ravelo's shape), each shifted, against dividends as long as the
+// divisor or up to two digits longer. Half of the dividends have zeros where
+// the divisor has them, so that a borrow out of the low run ripples through
+// them to the high one.
+TEST(Gmp, DelenoModuloOnTheShapesHeldInWindows) {
+    random_shapes random(announced_seed());
+    auto digit = [&random] { return 1 + random.below(255); };
+    std::vector<std::vector<int>> divisors;
+    for (int shift = 0; shift < 3; ++shift) {
+        for (int run = 1; run <= 3; ++run) {
+            std::vector<int> d(shift, 0);
+            for (int k = 0; k < run; ++k) d.push_back(digit());
+            divisors.push_back(d);
+        }
+        for (int gap = 2; gap <= 9; ++gap) {
+            std::vector<int> d(shift, 0);
+            d.push_back(digit());
+            d.insert(d.end(), gap, 0);
+            d.push_back(gap % 2 ? 1 : digit());  // ravelo's top digit is 1
+            divisors.push_back(d);
+        }
+    }
+    for (const std::vector<int>& jd : divisors) {
+        for (std::size_t extra = 0; extra <= 2; ++extra) {
+            for (int ripple = 0; ripple < 2; ++ripple) {
+                shape a{random.below(2) ? 1 : -1, 256, {}};
+                for (std::size_t k = 0; k < jd.size() + extra; ++k) {
+                    const bool zero = ripple && k < jd.size() && jd[k] == 0;
+                    a.digits.push_back(zero ? 0 : random.below(256));
+                }
+                if (a.digits.back() == 0) a.digits.back() = 1;
+                const shape b{random.below(2) ? 1 : -1, 256, jd};
+                if (subtractions(abs(value_of(a)), abs(value_of(b)), 256) > 200000) continue;
+                ASSERT_NO_FATAL_FAILURE(check_division(a, b));
+            }
+        }
+    }
+}
+
 }  // namespace
