@@ -32,10 +32,8 @@ void record_prime(std::FILE* f, const char* soubor, numero* p) {
 
 // The trial division of `p` by each of `male` in turn, narrated: a "." per
 // division made, the dividing one included, then "\n". `pp` is scratch. 1 when
-// none divides p, else 0. Both steps stay out of line: inlined, they make the
-// search 32 bytes shorter, which moves the library's subtraction loop, linked
-// after it, off its 64-byte alignment, and ravelo runs 15% slower.
-[[gnu::noinline]] std::int16_t divide_by_small_primes(numero* p, numero* pp) {
+// none divides p, else 0.
+std::int16_t divide_by_small_primes(numero* p, numero* pp) {
     std::fputs("probiha deleni malymi prvocisly\n", stdout);
     std::int16_t test = 1;
     for (std::int16_t i = 0; i < 20; ++i) {
@@ -54,7 +52,7 @@ void record_prime(std::FILE* f, const char* soubor, numero* p) {
 // Up to six Miller-Rabin trials of `p`, narrated, the first that fails the
 // last: 1 when all six pass, else 0. A key waiting after a trial that passed
 // ends the program at once with status 0.
-[[gnu::noinline]] std::int16_t six_trials(numero* p) {
+std::int16_t six_trials(numero* p) {
     std::fputs("probiha test zda je cislo prvocislo 6x\n", stdout);
     std::int16_t test = 1;
     for (std::int16_t i = 0; i < 6; ++i) {
