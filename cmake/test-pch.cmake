@@ -1,7 +1,7 @@
-# GoogleTest's header, precompiled once per tree and reused by every target
-# that links GoogleTest (the test programs and the harness): parsing it is
-# about half a second of each test source's compile. The programs themselves
-# link no GoogleTest and are compiled as before. GCC checks that the
+# GoogleTest's header, precompiled once per tree and reused by every program
+# that links GoogleTest (the test programs): parsing it is about half a second
+# of each test source's compile. The suite's programs and the libraries link
+# no GoogleTest, or none of their own, and are compiled as before. GCC checks that the
 # precompiled header fits each compile (-Winvalid-pch, an error where
 # warnings are).
 option(SUITE_TEST_PCH "Precompile GoogleTest's header for the test programs" ON)
@@ -17,7 +17,7 @@ function(suite_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# Each target of this tree that links GoogleTest reuses one precompiled header.
+# Each program of this tree that links GoogleTest reuses one precompiled header.
 function(suite_test_pch)
   if(NOT BUILD_TESTING OR NOT SUITE_TEST_PCH)
     return()
@@ -29,8 +29,9 @@ function(suite_test_pch)
   target_precompile_headers(suite_gtest_pch PRIVATE <gtest/gtest.h>)
   suite_targets_below(${PROJECT_SOURCE_DIR} targets)
   foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
     get_target_property(links ${target} LINK_LIBRARIES)
-    if(NOT target STREQUAL suite_gtest_pch AND links MATCHES "(^|;)GTest::gtest(_main)?(;|$)")
+    if(type STREQUAL EXECUTABLE AND links MATCHES "(^|;)GTest::gtest(_main)?(;|$)")
       target_precompile_headers(${target} REUSE_FROM suite_gtest_pch)
     endif()
   endforeach()
