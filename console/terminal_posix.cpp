@@ -148,6 +148,17 @@ void enter_key_modes() {
     key_mode_on = 1;
 }
 
+// `call()` made again for as long as a signal interrupts it (it fails with
+// EINTR); what it returned last. Async-signal-safe when the call is.
+template <class Call>
+auto retried(Call call) {
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
 // How one try of the restore ended.
 enum class Restore { done, not_ours, failed };
 
@@ -156,25 +167,18 @@ enum class Restore { done, not_ours, failed };
 // someone else's). A call that a signal interrupts is made again at once.
 // Async-signal-safe.
 Restore try_restore(int fd) {
-    pid_t group;
-    do {
-        group = posix::foreground_group(fd);
-    } while (group < 0 && errno == EINTR);
+    const pid_t group = retried([fd] { return posix::foreground_group(fd); });
     if (group < 0) return Restore::failed;
     if (group != getpgrp()) return Restore::not_ours;
     struct termios modes {};
-    int result;
-    do {
-        result = posix::get_modes(fd, &modes);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) return Restore::failed;
+    if (retried([fd, &modes] { return posix::get_modes(fd, &modes); }) != 0) {
+        return Restore::failed;
+    }
     modes.c_lflag |= cleared_flags;
     if (set_vmin) modes.c_cc[VMIN] = saved_vmin;
     if (set_vtime) modes.c_cc[VTIME] = saved_vtime;
-    do {
-        result = posix::set_modes(fd, &modes);
-    } while (result != 0 && errno == EINTR);
-    return result == 0 ? Restore::done : Restore::failed;
+    const int set = retried([fd, &modes] { return posix::set_modes(fd, &modes); });
+    return set == 0 ? Restore::done : Restore::failed;
 }
 
 // What a poll of `fd` for input finds at once, retried on EINTR: its events
@@ -183,10 +187,7 @@ int poll_now(int fd) {
     struct pollfd request {};
     request.fd = fd;
     request.events = POLLIN;
-    int ready;
-    do {
-        ready = poll(&request, 1, 0);
-    } while (ready < 0 && errno == EINTR);
+    const int ready = retried([&request] { return poll(&request, 1, 0); });
     if (ready < 0) return -1;
     return ready > 0 ? request.revents : 0;
 }
@@ -209,10 +210,7 @@ void report_restore_failure() {
     if (restore_failed) return;
     restore_failed = 1;
     static const char line[] = "Chyba obnoveni rezimu terminalu\n";
-    ssize_t written;
-    do {
-        written = write(STDERR_FILENO, line, sizeof line - 1);
-    } while (written < 0 && errno == EINTR);
+    retried([] { return write(STDERR_FILENO, line, sizeof line - 1); });
 }
 
 // Undoes what single-key mode changed; a try that fails is made once more.
