@@ -9,8 +9,9 @@
 // subtraction writes x's own digit blocks and visits only the columns that can
 // change: those of j's non-zero digits and those their borrows reach. A span
 // holds kHeld digits in place and takes room for more from the library's heap.
-// In radix 256 the columns a subtraction changes, for the divisors of tessik
-// and ravelo, are held in windows: adjacent digits in one machine word.
+// In radix 256 the columns a subtraction changes, for a divisor of one short
+// run or of two one-digit runs, are held in windows: adjacent digits in one
+// machine word.
 #include "numero/magnitude.h"
 
 #include <cassert>
@@ -360,10 +361,10 @@ std::uint32_t one_window_steps(byte* const* r, const divisor_view& j, bool& belo
     return n;
 }
 
-// The steps until x changes shape, for j two runs of one column each (ravelo's
-// divisors) and x's top digit the high run's column or the one above it: a
-// window of the low run's column and the one above, and one from the high
-// run's column to the top. A borrow out of the low window ripples through
+// The steps until x changes shape, for j two runs of one column each and x's
+// top digit the high run's column or the one above it: a window of the low
+// run's column and the one above, and one from the high run's column to the
+// top. A borrow out of the low window ripples through
 // memory to the high run, rarely: the runs lie at least kGap zeros apart.
 template <int high_width>
 std::uint32_t two_window_steps(byte* const* r, const divisor_view& j, bool& below) {
